@@ -1,6 +1,7 @@
 #include "platform/ini_profile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
