@@ -1,0 +1,116 @@
+// One media graph for one channel file of an open recording: a video channel
+// (decoder, rotation filter, a renderer whose window sits in a pane) or the
+// recording's sound. The main window owns the object through a plain pointer:
+// construct, CreateGraph, RenderChannelFile, then the transport, position and
+// window operations, then DestroyGraph and delete. Every operation runs on the
+// UI thread; only the frame tap (BufferCB) and the bus sync handler run on
+// GStreamer threads, and neither touches a widget or the members below.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <memory>
+#include <string>
+
+#include "player/playback/sample_grabber_cb.h"
+
+class QObject;
+class QWidget;
+
+namespace korvo::playback {
+class GraphEventQueue;
+class VideoWindow;
+}  // namespace korvo::playback
+
+class CDXGraph : public ISampleGrabberCB {
+  public:
+    CDXGraph();
+    // Releases only what DestroyGraph does not: DestroyGraph must come first.
+    ~CDXGraph();
+    CDXGraph(const CDXGraph&) = delete;
+    CDXGraph& operator=(const CDXGraph&) = delete;
+
+    // ISampleGrabberCB. Lifetime is the owner's: AddRef and Release count
+    // nothing.
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT SampleCB(double sampleTime, void* sample) override;
+    HRESULT BufferCB(double sampleTime, std::uint8_t* buffer, long length) override;
+
+    // Creates the pipeline. False when a graph exists already (it is kept) or
+    // cannot be made.
+    bool CreateGraph(QWidget* owner);
+    // Builds the chain for `path`: a container file (".kvx"/".asf" in the
+    // path) gets the video chain, anything else the sound chain. Returns with
+    // the graph stopped and its first picture negotiated.
+    bool RenderChannelFile(const std::string& path);
+    // Stops and releases everything; always true.
+    bool DestroyGraph();
+
+    // Each does nothing when the graph is already in (or on its way to) that
+    // state.
+    void Run();
+    void Pause();
+    void Stop();
+    bool IsRunning();
+    bool IsPaused();
+    bool IsStopped();
+
+    bool GetPositionSeconds(double& seconds);
+    // Flushing, frame-accurate seek; a running graph goes on running.
+    bool SeekToSeconds(double seconds);
+    // Container files: the duration of the file's header. Otherwise the
+    // pipeline's duration, also stored in mDuration (0 when unknown).
+    double GetDurationSeconds();
+    // Whether position and duration can be asked, and the pipeline's own
+    // duration (the main window's slot bookkeeping uses these).
+    bool HasSeeking() const;
+    bool QueryDurationSeconds(double& seconds);
+
+    // Places the video window centred and letter- or pillar-boxed into
+    // `pane`; a null pane hides it.
+    bool FitVideoToPane(QWidget* pane);
+    // Events are announced to `window` as a posted kGraphNotifyEvent; null
+    // stops the announcements (events still queue).
+    bool SetEventWindow(QObject* window);
+    // Drains the event queue: 2 after completion (graph paused at 0 s), 0
+    // after an abort (graph stopped at 0 s), 1 when the queue ran empty.
+    int ProcessGraphEvents();
+
+    // Volume in hundredths of a decibel: 0 full, -10000 silence.
+    long GetVolume();
+    void SetVolume(long volume);
+
+    // Turn the picture by a quarter turn and rebuild the renderer end; the
+    // graph is left stopped. Always false.
+    bool RotateRight();
+    bool RotateLeft();
+
+    // The main window reads these after RenderChannelFile.
+    bool mIsContainer = false;
+    std::string mFilePath;
+    double mDuration = 0.0;
+    int mFullSizeVideo = 0;
+    QWidget* mOwner = nullptr;
+    // The rotation filter object made by class identifier; it hands out its
+    // element.
+    IUnknown* mpTurnFilter = nullptr;
+    GstElement* mSource = nullptr;
+    // Borrowed from the main window's device list; never unreferenced here.
+    GstElement* mpAudioRender = nullptr;
+    GstElement* mpVideoRender = nullptr;
+    GstElement* mGraph = nullptr;
+
+  private:
+    bool RenderContainer();
+    bool RenderOther();
+    void Rotate(bool right);
+    void RequestState(GstState state);
+
+    GstElement* mTurnElement = nullptr;
+    GstElement* mVolume = nullptr;
+    std::unique_ptr<korvo::playback::GraphEventQueue> mMediaEvent;
+    std::unique_ptr<korvo::playback::VideoWindow> mVideoWindow;
+    int mTargetState = 0;  // 0 stopped, 1 paused, 2 running
+};
