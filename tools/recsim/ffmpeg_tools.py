@@ -20,3 +20,15 @@ def run_ffmpeg(args, stdin_bytes=None):
         raise FfmpegError("ffmpeg failed (%d): %s\n%s" %
                           (proc.returncode, " ".join(cmd), proc.stderr.decode(errors="replace")))
     return proc.stdout
+
+
+def run_batch(jobs):
+    """Runs several one-input, one-output conversions in a single ffmpeg process (each
+    process start costs ~0.4 s of library loading here). A job is (input args ending in
+    "-i SOURCE", output args ending in the output path); stream selection is added."""
+    args = []
+    for input_args, _ in jobs:
+        args += input_args
+    for k, (_, output_args) in enumerate(jobs):
+        args += ["-map", "%d" % k] + output_args
+    run_ffmpeg(["-y"] + args)

@@ -5,10 +5,8 @@ import random
 
 from asf_header import PACKET_SIZE, build_header, data_object_header
 from asf_packets import pack, serialize
-from recording import file_id, make_facts
-from sound_source import build_sound
+from recording import build_sources, file_id, make_facts
 from timeline import SOUND_STREAM, media_objects
-from video_source import build_video
 
 
 def _repetitions(videos, sound_objects, segment_ms, enough):
@@ -19,8 +17,7 @@ def _repetitions(videos, sound_objects, segment_ms, enough):
 
 
 def write_large(opts, path, mebibytes):
-    videos = build_video(opts) if opts.channels else []
-    sound = build_sound(opts)
+    videos, sound = build_sources(opts)
     sound_objects = sound.objects if opts.sound else []
     segment_ms = round(opts.frame_count * 1000 / opts.fps)
     target = mebibytes * 1024 * 1024

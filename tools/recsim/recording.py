@@ -2,6 +2,7 @@
 
 import hashlib
 import random
+from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, field
 
 from asf_header import (DATA_HEADER_SIZE, PACKET_SIZE, build_header, data_object_header)
@@ -79,9 +80,16 @@ def sound_payload_offsets(rec):
     return out
 
 
-def build_recording(opts, brk=NO_BREAK):
-    videos = build_video(opts) if opts.channels else []
-    sound = build_sound(opts)
+def build_sources(opts):
+    """The encoded channels and sound; the slow part, shared by variants of one recording."""
+    with ThreadPoolExecutor(max_workers=1) as pool:
+        sound = pool.submit(build_sound, opts)
+        videos = build_video(opts) if opts.channels else []
+        return videos, sound.result()
+
+
+def build_recording(opts, brk=NO_BREAK, sources=None):
+    videos, sound = sources or build_sources(opts)
     rec = Recording(opts, videos, sound)
     objects = media_objects(videos, sound.objects if opts.sound else [])
     rec.packets = list(pack(objects, opts.single_share, random.Random(opts.seed),

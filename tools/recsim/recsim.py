@@ -57,7 +57,8 @@ def parser():
                    help="E1 1E pairs inside ADPCM data: avoid, keep as encoded, or force one")
     p.add_argument("--sound-cut", choices=CUT_MODES, default="random")
     p.add_argument("--seed", type=int, default=1)
-    p.add_argument("--break", dest="break_name", choices=sorted(BREAKS), default="")
+    p.add_argument("--break", dest="break_name", choices=sorted(BREAKS) + ["all"], default="",
+                   help="write a broken variant; 'all' writes every one, named OUTPUT_NAME.kvx")
     p.add_argument("--list-breaks", action="store_true")
     p.add_argument("--large", type=int, metavar="MIB", default=0,
                    help="repeat the content until the file holds at least MIB mebibytes")
@@ -110,17 +111,35 @@ def main(argv=None):
         if args.large:
             write_manifest(manifest_path, write_large(opts, args.output, args.large))
             return 0
-        from recording import build_recording
-        brk = BREAKS.get(opts.break_name, NO_BREAK)
-        rec = build_recording(opts, brk)
+        if opts.break_name == "all":
+            write_all_breaks(opts, args.output)
+        else:
+            write_one(opts, opts.break_name, args.output, manifest_path)
     except (FfmpegError, StopIteration) as e:
         print("recsim: %s" % (e or "this break needs a layout the options do not give"),
               file=sys.stderr)
         return 1
-    with open(args.output, "wb") as f:
-        f.write(rec.data)
-    write_manifest(manifest_path, build_manifest(rec, opts.break_name, brk))
     return 0
+
+
+def write_one(opts, break_name, path, manifest_path, sources=None):
+    from recording import build_recording
+    brk = BREAKS.get(break_name, NO_BREAK)
+    rec = build_recording(opts, brk, sources)
+    with open(path, "wb") as f:
+        f.write(rec.data)
+    write_manifest(manifest_path, build_manifest(rec, break_name, brk))
+
+
+def write_all_breaks(opts, output):
+    """Every broken variant from one encode: OUTPUT without extension, _NAME.kvx."""
+    from dataclasses import replace
+    from recording import build_sources
+    stem = os.path.splitext(output)[0]
+    sources = build_sources(opts)
+    for name in sorted(BREAKS):
+        path = "%s_%s.kvx" % (stem, name.replace("-", "_"))
+        write_one(replace(opts, break_name=name), name, path, path + ".json", sources)
 
 
 if __name__ == "__main__":

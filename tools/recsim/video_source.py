@@ -1,10 +1,11 @@
 """Per-channel MPEG-4 Part 2 video: encoding, frame split, VO/VOL handling, picture hashes."""
 
 import hashlib
-from concurrent.futures import ThreadPoolExecutor
+import os
+import tempfile
 from dataclasses import dataclass, field
 
-from ffmpeg_tools import BITEXACT, run_ffmpeg
+from ffmpeg_tools import BITEXACT, run_batch
 
 START_CODE = b"\x00\x00\x01"
 VOP_START = b"\x00\x00\x01\xb6"
@@ -82,26 +83,31 @@ def with_vol_mode(frame, mode, template):
     return template + vop if mode == "template" else vop
 
 
-def encode_channel(channel, opts):
+def encode_job(channel, opts, path):
     src = CHANNEL_SOURCES[channel].format(w=opts.width, h=opts.height, fps=opts.fps)
-    return run_ffmpeg(["-f", "lavfi", "-i", src + ",format=yuv420p",
-                       "-frames:v", str(opts.frame_count), "-threads", "1", "-c:v", "mpeg4",
-                       "-fps_mode", "passthrough", "-enc_time_base", "1:30000",
-                       "-g", str(opts.gop), "-bf", "0", "-q:v", str(opts.qscale)] + BITEXACT +
-                      ["-f", "m4v", "-"])
+    return (["-f", "lavfi", "-i", src + ",format=yuv420p"],
+            ["-frames:v", str(opts.frame_count), "-threads", "1", "-c:v", "mpeg4",
+             "-fps_mode", "passthrough", "-enc_time_base", "1:30000", "-g", str(opts.gop),
+             "-bf", "0", "-q:v", str(opts.qscale)] + BITEXACT + ["-f", "m4v", path])
 
 
-def decode_hashes(es, width, height):
-    raw = run_ffmpeg(["-f", "m4v", "-i", "-", "-fps_mode", "passthrough", "-pix_fmt", "yuv420p",
-                      "-f", "rawvideo", "-"], stdin_bytes=es)
+def decode_job(es_path, raw_path):
+    return (["-f", "m4v", "-i", es_path],
+            ["-fps_mode", "passthrough", "-pix_fmt", "yuv420p", "-f", "rawvideo", raw_path])
+
+
+def picture_hashes(raw, width, height):
     size = width * height * 3 // 2
     return [hashlib.md5(raw[i:i + size]).hexdigest() for i in range(0, len(raw), size)]
 
 
-def build_channel(channel, opts):
-    es = encode_channel(channel, opts)
+def _read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def channel_video(channel, es, hashes, opts):
     pieces = split_frames(es)
-    hashes = decode_hashes(es, opts.width, opts.height)
     if len(hashes) != len(pieces):
         raise RuntimeError("channel %d: %d frames split, %d decoded" %
                            (channel, len(pieces), len(hashes)))
@@ -117,6 +123,12 @@ def build_channel(channel, opts):
 
 
 def build_video(opts):
-    """All present channels, encoded two at a time (the machine has two cores)."""
-    with ThreadPoolExecutor(max_workers=2) as pool:
-        return list(pool.map(lambda c: build_channel(c, opts), opts.channels))
+    """All present channels: one ffmpeg run encodes them, a second decodes them."""
+    with tempfile.TemporaryDirectory(prefix="recsim") as tmp:
+        es_paths = {c: os.path.join(tmp, "ch%d.m4v" % c) for c in opts.channels}
+        raw_paths = {c: os.path.join(tmp, "ch%d.yuv" % c) for c in opts.channels}
+        run_batch([encode_job(c, opts, es_paths[c]) for c in opts.channels])
+        run_batch([decode_job(es_paths[c], raw_paths[c]) for c in opts.channels])
+        return [channel_video(c, _read(es_paths[c]),
+                              picture_hashes(_read(raw_paths[c]), opts.width, opts.height),
+                              opts) for c in opts.channels]
