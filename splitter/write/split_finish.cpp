@@ -1,0 +1,72 @@
+// The end of a split: each channel's last packet, its final header and
+// index, the WAV header; and the release of everything the run held.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "splitter/write/split_state.h"
+
+namespace kvx_write_detail {
+
+namespace {
+
+int WriteIndex(SplitState& state, int slot) {
+    kvx_file* file = state.channel_file[slot];
+    kvx_index* index =
+        kvx_build_index(file, g_durations[slot], g_send_times[slot], g_time_count[slot]);
+    if (index == nullptr) return KVX_ERROR_OUTOFMEM;
+    size_t size = 0;
+    uint8_t* bytes = kvx_serialize_index(index, state.av_sync, &size);
+    kvx_index_free(index);
+    if (bytes == nullptr) return KVX_ERROR_OUTOFMEM;
+    kvx_write_index(slot, file, bytes, size, state.av_sync);
+    std::free(bytes);
+    return KVX_SUCCESS;
+}
+
+int FinishVideoChannel(SplitState& state, int slot) {
+    // A header still pending goes into the last packet as into any other.
+    int rc = HandOver(state, slot);
+    if (rc < 0) return rc;
+    kvx_file* file = state.channel_file[slot];
+    if (file->data_packets_count == 0) return KVX_SUCCESS;
+    kvx_rewrite_header(slot, file, state.header_copy[slot], state.av_sync);
+    if (state.av_sync && slot != state.owner_slot) return KVX_SUCCESS;
+    return WriteIndex(state, slot);
+}
+
+}  // namespace
+
+int FinishChannels(SplitState& state) {
+    state.converter.Finish();
+    for (int slot = state.first_slot; slot < KVX_CHANNEL_SLOTS; ++slot) {
+        kvx_file* file = state.channel_file[slot];
+        if (file == nullptr) continue;
+        if (slot == 0) {
+            kvx_rewrite_header(0, file, state.wav_header, state.av_sync);
+            continue;
+        }
+        int rc = FinishVideoChannel(state, slot);
+        kvx_release_times(slot);
+        if (rc < 0) return rc;
+    }
+    return KVX_SUCCESS;
+}
+
+void ReleaseSplit(SplitState& state, bool remove_files) {
+    for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot) {
+        std::free(state.header_copy[slot]);
+        state.header_copy[slot] = nullptr;
+        kvx_packet_destroy(state.channel_packet[slot]);
+        state.channel_packet[slot] = nullptr;
+        const bool created = state.channel_file[slot] != nullptr;
+        kvx_close(state.channel_file[slot]);
+        state.channel_file[slot] = nullptr;
+        if (remove_files && created) unlink(state.path[slot].c_str());
+        kvx_release_times(slot);
+    }
+    kvx_packet_destroy(state.input_packet);
+    state.input_packet = nullptr;
+}
+
+}  // namespace kvx_write_detail

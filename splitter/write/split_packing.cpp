@@ -1,0 +1,133 @@
+// Placing complete objects: sound conversion, the WAV data, and packing into
+// each channel's 32768-byte packets.
+#include <cstring>
+#include <new>
+
+#include "splitter/write/split_state.h"
+
+namespace kvx_write_detail {
+
+namespace {
+
+constexpr uint8_t kSoundStream = 1;
+constexpr uint32_t kMaxPayloads = KVX_PAYLOAD_CAPACITY;
+
+// Converts a sound object in place of its data; false when nothing of it
+// is left (no whole block yet, or no marker met so far).
+int ConvertSound(SplitState& state, int slot, MediaObject& object, bool* empty) {
+    kvx_file* file = state.channel_file[slot];
+    try {
+        state.sound_buffer.resize(state.converter.OutputRoom(object.size));
+    } catch (const std::bad_alloc&) {
+        return KVX_ERROR_OUTOFMEM;
+    }
+    uint32_t n = state.converter.Convert(object.data, object.size, state.sound_buffer.data(),
+                                         &file->audio_started);
+    object.record.media_object_size = object.record.media_object_size - object.size + n;
+    object.data = state.sound_buffer.data();
+    object.size = n;
+    *empty = n == 0;
+    return KVX_SUCCESS;
+}
+
+// One payload of `length` bytes from `offset` of the object. `shift` is 19
+// for the later fragments of an object that received the VO/VOL header.
+void AppendPayload(SplitState& state, int slot, const MediaObject& object, uint32_t offset,
+                   uint32_t length, uint32_t shift) {
+    kvx_packet* packet = state.channel_packet[slot];
+    uint8_t* at = packet->data + packet->used;
+    std::memcpy(at, object.header, KVX_PAYLOAD_HEADER);
+    std::memcpy(at + KVX_PAYLOAD_HEADER, object.data + offset, length);
+    kvx_payload record = object.record;
+    record.media_object_offset = object.record.media_object_offset + offset + shift;
+    record.media_object_size = object.record.media_object_size + shift;
+    record.data_length = length;
+    record.header = at;
+    record.payload = at + KVX_PAYLOAD_HEADER;
+    packet->payloads[packet->payload_count++] = record;
+    packet->used += KVX_PAYLOAD_HEADER + length;
+}
+
+// Spreads an object that does not fit over as many packets as it needs.
+int PackSplit(SplitState& state, int slot, const MediaObject& object, uint64_t placed_bytes,
+              uint32_t reserve) {
+    const uint32_t p = state.packet_size;
+    const uint32_t full = p - KVX_PACKET_HEADER - KVX_PAYLOAD_HEADER;
+    const uint64_t taken = placed_bytes + KVX_PACKET_HEADER + reserve;
+    const uint64_t room = taken < p ? p - taken : 0;
+    uint32_t done = 0;
+    const bool first_in_packet = state.channel_packet[slot]->payload_count == 0;
+    if (room > KVX_PAYLOAD_HEADER) {
+        done = static_cast<uint32_t>(room - KVX_PAYLOAD_HEADER);
+        AppendPayload(state, slot, object, 0, done, 0);
+    }
+    // When this fragment opens the packet, the pending header goes in front
+    // of it: the rest of the object lies 19 bytes further on.
+    const uint32_t shift = reserve != 0 && first_in_packet && done != 0 ? KVX_VOL_HEADER_SIZE : 0;
+    int rc = HandOver(state, slot);
+    if (rc < 0) return rc;
+    StartPacket(state, slot);
+    while (object.size - done > full) {
+        AppendPayload(state, slot, object, done, full, shift);
+        done += full;
+        if ((rc = HandOver(state, slot)) < 0) return rc;
+        StartPacket(state, slot);
+    }
+    AppendPayload(state, slot, object, done, object.size - done, shift);
+    return KVX_SUCCESS;
+}
+
+int Pack(SplitState& state, int slot, const MediaObject& object) {
+    const kvx_packet* packet = state.channel_packet[slot];
+    const uint64_t p = state.packet_size;
+    const uint64_t placed = packet->used - KVX_PACKET_HEADER;
+    const uint32_t reserve = state.channel_file[slot]->vol_pending ? KVX_VOL_HEADER_SIZE : 0;
+    const uint64_t whole = placed + object.size + KVX_PAYLOAD_HEADER + reserve;
+    if (whole < p - KVX_PACKET_HEADER) {
+        AppendPayload(state, slot, object, 0, object.size, 0);
+        const bool sound_whole =
+            object.record.stream_number == kSoundStream && object.from_one_payload;
+        if (sound_whole || state.channel_packet[slot]->payload_count >= kMaxPayloads)
+            return HandOver(state, slot);
+        return KVX_SUCCESS;
+    }
+    if (whole == p - KVX_PACKET_HEADER) {
+        AppendPayload(state, slot, object, 0, object.size, 0);
+        return HandOver(state, slot);
+    }
+    return PackSplit(state, slot, object, placed, reserve);
+}
+
+}  // namespace
+
+void StartPacket(SplitState& state, int slot) {
+    kvx_packet* packet = state.channel_packet[slot];
+    std::memcpy(packet->data, state.input_packet->data, KVX_PACKET_HEADER);
+    packet->used = KVX_PACKET_HEADER;
+}
+
+int HandOver(SplitState& state, int slot) {
+    kvx_file* file = state.channel_file[slot];
+    kvx_packet* packet = state.channel_packet[slot];
+    int n = kvx_finish_packet(slot, file, packet, state.av_sync, file->vol_pending != 0,
+                              state.vol_header);
+    if (n < 0) return n;
+    if (n > 0) file->vol_pending = 0;
+    kvx_packet_reset(packet, file, false);
+    return KVX_SUCCESS;
+}
+
+int DeliverObject(SplitState& state, int slot, MediaObject& object) {
+    if (object.record.stream_number == kSoundStream) {
+        bool empty = false;
+        int rc = ConvertSound(state, slot, object, &empty);
+        if (rc < 0 || empty) return rc;
+        if (!state.av_sync) {
+            kvx_write_sound(state.channel_file[0], object.data, object.size);
+            return KVX_SUCCESS;
+        }
+    }
+    return Pack(state, slot, object);
+}
+
+}  // namespace kvx_write_detail

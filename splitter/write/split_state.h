@@ -1,0 +1,74 @@
+// State of one split run, shared by the files of the split loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "splitter/read/kvx_file.h"
+#include "splitter/read/kvx_packet.h"
+#include "splitter/write/kvx_split.h"
+#include "splitter/write/kvx_writers.h"
+#include "splitter/write/sound_converter.h"
+
+namespace kvx_write_detail {
+
+// A whole media object on its way into a channel: its 17-byte payload
+// header, the record of its first payload and its data.
+struct MediaObject {
+    uint8_t header[KVX_PAYLOAD_HEADER];
+    kvx_payload record;
+    const uint8_t* data;
+    uint32_t size;
+    bool from_one_payload;  // arrived whole, not collected from fragments
+};
+
+struct SplitState {
+    kvx_file* input = nullptr;
+    const char* folder = nullptr;
+    bool av_sync = false;
+    uint64_t header_size = 0;  // H: Header Object plus the Data Object header
+    uint32_t packet_size = 0;  // P
+
+    uint8_t* header_copy[KVX_CHANNEL_SLOTS] = {};
+    kvx_file* channel_file[KVX_CHANNEL_SLOTS] = {};
+    kvx_packet* channel_packet[KVX_CHANNEL_SLOTS] = {};
+    std::string path[KVX_CHANNEL_SLOTS];
+    int first_slot = 0;
+    int owner_slot = 0;  // video slot 1..4 that owns the sound; 0 for none
+    bool any_keyframe = false;
+
+    uint32_t block_align = 0;
+    uint8_t vol_header[KVX_VOL_HEADER_SIZE] = {};
+    uint8_t wav_header[KVX_WAV_HEADER_SIZE] = {};
+    SoundConverter converter;
+    std::vector<uint8_t> sound_buffer;
+
+    kvx_packet* input_packet = nullptr;
+    kvx_fragment_state fragment = {};
+    bool collecting = false;
+    std::vector<uint8_t> object_buffer;  // 17 header bytes, then the data collected
+    uint32_t object_size = 0;
+    uint32_t object_collected = 0;
+    kvx_payload first_record = {};
+    int target = 0;  // slot receiving the object being collected
+    uint64_t packet_index = 0;
+};
+
+// Preparation: header copies, stream scan, channel files. 1 or a code.
+int PrepareSplit(SplitState& state);
+// Every payload of the packet just read. 1 or a code.
+int SplitPacket(SplitState& state);
+// A complete object for `slot`: sound conversion, WAV data or packing.
+int DeliverObject(SplitState& state, int slot, MediaObject& object);
+// Opens the slot's packet with the first 11 bytes of the current input packet.
+void StartPacket(SplitState& state, int slot);
+// Hands the slot's packet to the writer and resets it.
+int HandOver(SplitState& state, int slot);
+// End of a successful run: last packets, headers, indexes, WAV header.
+int FinishChannels(SplitState& state);
+// Releases everything the run holds; `remove_files` also deletes the
+// channel files it created.
+void ReleaseSplit(SplitState& state, bool remove_files);
+
+}  // namespace kvx_write_detail

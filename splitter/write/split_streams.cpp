@@ -1,0 +1,86 @@
+// The split loop's entry points: one pass over the recording's packets,
+// progress and cancel, and the end of the run.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "splitter/write/split_state.h"
+
+using namespace kvx_write_detail;
+
+namespace {
+
+kvx_progress_fn g_progress = nullptr;
+void* g_progress_user = nullptr;
+kvx_split_stats g_stats = {};
+
+int RunPackets(SplitState& state) {
+    kvx_file* input = state.input;
+    const uint64_t total = input->data_packets_count;
+    while (state.packet_index < total) {
+        int rc = kvx_get_packet(input, state.input_packet, state.collecting, &state.fragment);
+        if (rc < 0) {
+            std::printf("Error %d getting packet\n", rc);
+            return rc;
+        }
+        if (rc == 0) break;
+        rc = SplitPacket(state);
+        if (rc < 0) return rc;
+        ++state.packet_index;
+        g_stats.packets = state.packet_index;
+        if (g_progress != nullptr && g_progress(state.packet_index, total, g_progress_user) != 0)
+            return KVX_ERROR_CANCELLED;
+    }
+    return KVX_SUCCESS;
+}
+
+}  // namespace
+
+void kvx_set_progress_callback(kvx_progress_fn fn, void* user) {
+    g_progress = fn;
+    g_progress_user = fn ? user : nullptr;
+}
+
+const kvx_split_stats* kvx_last_split_stats() {
+    return &g_stats;
+}
+
+int kvx_split_streams(kvx_file* input, const char* folder) {
+    if (input == nullptr || folder == nullptr) return KVX_ERROR_INTERNAL;
+    g_stats = {};
+    SplitState state;
+    state.input = input;
+    state.folder = folder;
+    int rc = PrepareSplit(state);
+    if (rc == KVX_SUCCESS) rc = RunPackets(state);
+    if (rc == KVX_SUCCESS) rc = FinishChannels(state);
+    g_stats.sound_objects_dropped = state.converter.objects_dropped();
+    g_stats.sound_bytes_dropped = state.converter.bytes_dropped();
+    for (int slot = 1; slot < KVX_CHANNEL_SLOTS; ++slot) {
+        if (state.channel_file[slot] != nullptr)
+            g_stats.channel_packets[slot] =
+                static_cast<uint32_t>(state.channel_file[slot]->data_packets_count);
+    }
+    ReleaseSplit(state, rc == KVX_ERROR_CANCELLED);
+    return rc;
+}
+
+int kvx_split_recording(const char* folder, int /*reserved*/) {
+    if (g_current_recording == nullptr) return KVX_ERROR_INTERNAL;
+    int rc = kvx_split_streams(g_current_recording, folder);
+    kvx_close(g_current_recording);
+    g_current_recording = nullptr;
+    return rc;
+}
+
+const char* kvx_split_result_name(int code) {
+    switch (code) {
+        case KVX_ERROR_CANCELLED:
+            return "KVX_ERROR_CANCELLED";
+        case KVX_ERROR_PATH_TOO_LONG:
+            return "KVX_ERROR_PATH_TOO_LONG";
+        default:
+            return kvx_result_name(code);
+    }
+}
