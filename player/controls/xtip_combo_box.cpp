@@ -1,0 +1,3 @@
+#include "player/controls/xtip_combo_box.h"
+
+CXTipComboBox::CXTipComboBox(QWidget* parent) : QComboBox(parent) {}

@@ -1,0 +1,134 @@
+#include "player/mainwindow/dialog_template.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSlider>
+
+#include "player/controls/xtip_combo_box.h"
+#include "player/mainwindow/dialog_units.h"
+#include "player/mainwindow/icon_buttons.h"
+#include "player/mainwindow/video_pane.h"
+
+namespace korvo::mainwindow {
+namespace {
+
+using K = ControlKind;
+
+// The single pane 1008 comes after the quad panes it overlaps, so that shown
+// alone it lies above them.
+// clang-format off
+constexpr ControlTemplate kTemplate130[] = {
+    {1004, K::BlackFramePane, "",       20,   1, 213, 190, false, false},
+    {1005, K::BlackFramePane, "",      233,   1, 213, 190, false, false},
+    {1006, K::BlackFramePane, "",       20, 191, 213, 190, false, false},
+    {1007, K::BlackFramePane, "",      233, 191, 213, 190, false, false},
+    {1008, K::SunkenPane,     "",       20,   1, 426, 380, false, false},
+    {1000, K::CenteredLabel,  "1",      10,   1,  10,   8, false, false},
+    {1001, K::CenteredLabel,  "2",     446,   1,  10,   8, false, false},
+    {1002, K::CenteredLabel,  "3",      10, 191,  10,   8, false, false},
+    {1003, K::CenteredLabel,  "4",     446, 191,  10,   8, false, false},
+    {1029, K::Trackbar,       "",        5, 382, 348,  15, false, false},
+    {1027, K::Label,          "0.0",   355, 385,  28,   8, false, false},
+    {1018, K::Label,          "/",     384, 385,   6,   8, false, false},
+    {1028, K::Label,          "0.0",   391, 385,  28,   8, false, false},
+    {1015, K::Label,          "s",     420, 385,   8,   8, false, false},
+    {1016, K::IconButton,     "Play",   26, 397,  26,  20, false, false},
+    {1017, K::IconButton,     "Pause",  56, 397,  26,  20, false, false},
+    {1020, K::IconButton,     "Stop",   86, 397,  26,  20, false, false},
+    {1030, K::IconButton,     "Pre",   116, 397,  26,  20, false, false},
+    {1026, K::IconButton,     "Next",  146, 397,  26,  20, false, false},
+    {1043, K::IconButton,     "Right", 176, 397,  26,  20, false, false},
+    {1047, K::IconButton,     "Left",  204, 397,  26,  20, false, false},
+    {1009, K::PushButton,     "Load",  259, 398,  29,  19, false, false},
+    {1011, K::PushButton,     "Replay",289, 398,  29,  19, false, false},
+    {1025, K::CheckBox,       "Audio", 339, 403,  30,  10, true,  false},
+    {1021, K::CheckBox,       "1",     370, 403,  16,  10, true,  false},
+    {1022, K::CheckBox,       "2",     386, 403,  16,  10, true,  false},
+    {1023, K::CheckBox,       "3",     402, 403,  16,  10, true,  false},
+    {1024, K::CheckBox,       "4",     418, 403,  16,  10, true,  false},
+    {1032, K::BitmapButton,   "",      423, 415,  25,  20, true,  true},
+    {1042, K::Label,          "",       26, 423,  12,   8, false, false},
+    {1041, K::Label,          "",       40, 423,  12,   8, false, false},
+    {1037, K::DropDownList,   "",       54, 420, 263,  82, false, false},
+    {1039, K::PushButton,     "Start", 319, 420,  25,  14, false, false},
+    {1038, K::PushButton,     "Del",   345, 420,  25,  14, false, false},
+};
+// clang-format on
+
+QWidget* MakeDropDownList(QWidget* parent, const QRect& rect) {
+    auto* combo = new CXTipComboBox(parent);
+    combo->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The template's height includes the opened list; the closed box keeps
+    // the height of its font.
+    const int closed = combo->sizeHint().height();
+    const int rows = qMax(1, (rect.height() - closed) / qMax(1, combo->fontMetrics().height()));
+    combo->setMaxVisibleItems(rows);
+    combo->setGeometry(rect.x(), rect.y(), rect.width(), closed);
+    return combo;
+}
+
+QWidget* MakeWidget(const ControlTemplate& t, QWidget* parent) {
+    const QString text = QString::fromLatin1(t.text);
+    switch (t.kind) {
+        case K::BlackFramePane:
+            return new VideoPane(VideoPane::Edge::Black, parent);
+        case K::SunkenPane:
+            return new VideoPane(VideoPane::Edge::Sunken, parent);
+        case K::Label:
+            return new QLabel(text, parent);
+        case K::CenteredLabel: {
+            auto* label = new QLabel(text, parent);
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            return label;
+        }
+        case K::CheckBox:
+            return new QCheckBox(text, parent);
+        case K::IconButton:
+            return new IconPushButton(text, parent);
+        case K::PushButton: {
+            auto* button = new QPushButton(text, parent);
+            button->setAutoDefault(false);
+            return button;
+        }
+        case K::BitmapButton:
+            return new BitmapButton(parent);
+        case K::Trackbar:
+            return new QSlider(Qt::Horizontal, parent);
+        case K::DropDownList:
+            return nullptr;  // made with its geometry
+    }
+    return nullptr;
+}
+
+QWidget* CreateControl(const ControlTemplate& t, QWidget* parent) {
+    const QRect rect = DialogRectToPixels(t.x, t.y, t.w, t.h);
+    QWidget* control = nullptr;
+    if (t.kind == K::DropDownList) {
+        control = MakeDropDownList(parent, rect);
+    } else {
+        control = MakeWidget(t, parent);
+        control->setGeometry(rect);
+    }
+    control->setObjectName(QString::number(t.id));
+    control->setEnabled(!t.disabled);
+    if (t.hidden) control->hide();
+    return control;
+}
+
+}  // namespace
+
+std::span<const ControlTemplate> Template130() {
+    return kTemplate130;
+}
+
+void CreateTemplateControls(QWidget* client) {
+    for (const ControlTemplate& t : kTemplate130) CreateControl(t, client);
+}
+
+QWidget* FindControl(const QWidget* root, int id) {
+    return root ? root->findChild<QWidget*>(QString::number(id)) : nullptr;
+}
+
+}  // namespace korvo::mainwindow

@@ -1,0 +1,32 @@
+// Menu 132 and its one pop-up, "File". Every command item carries its
+// command identifier as data, so a chosen item comes back to the window as
+// an ordinary command.
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+
+namespace korvo::mainwindow {
+
+inline constexpr int kCmdExit = 32771;
+inline constexpr int kCmdLoadFile = 32772;
+inline constexpr int kCmdCloseFile = 32773;
+inline constexpr int kCmdCloseAllFiles = 32776;
+// Items of the "File List" and "Audio Device" sub-menus.
+inline constexpr int kCmdFileListFirst = 1640;
+inline constexpr int kCmdFileListLast = 1650;
+inline constexpr int kCmdAudioDeviceFirst = 1740;
+inline constexpr int kCmdAudioDeviceLast = 1750;
+
+// Builds menu 132, owned by `owner`. It is never shown itself: its first
+// action opens the "File" pop-up.
+QMenu* LoadMenu132(QWidget* owner);
+
+// The pop-up at `position` of `menu`, or null.
+QMenu* GetSubMenu(const QMenu* menu, int position);
+
+// The command identifier of an item; 0 for separators, sub-menus and
+// placeholders.
+int CommandOf(const QAction* action);
+
+}  // namespace korvo::mainwindow

@@ -1,0 +1,162 @@
+#include "player/mainwindow/korvo_media_player_dlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimerEvent>
+#include <QUrl>
+
+#include "player/mainwindow/dialog_template.h"
+#include "player/mainwindow/dialog_units.h"
+#include "player/mainwindow/program_strings.h"
+#include "player/mainwindow/resource_images.h"
+#include "player/mainwindow/window_messages.h"
+
+using namespace korvo::mainwindow;
+
+namespace {
+
+// The smallest window the user can drag to.
+constexpr int kMinWidth = 356;
+constexpr int kMinHeight = 348;
+
+}  // namespace
+
+CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe)
+    : QDialog(nullptr), m_probeFactory(std::move(probe)) {
+    m_hIcon = LoadIconResource(kIconApplication);
+}
+
+CKorvoMediaPlayerDlg::~CKorvoMediaPlayerDlg() {
+    if (m_probe) m_probe->DestroyGraph();
+    for (GstElement* device : m_audioDevices) gst_object_unref(device);
+}
+
+int CKorvoMediaPlayerDlg::DoModal() {
+    Create();
+    return exec();
+}
+
+bool CKorvoMediaPlayerDlg::Create() {
+    if (m_created) return true;
+    m_created = true;
+    CreateFromTemplate();
+    return OnInitDialog();
+}
+
+void CKorvoMediaPlayerDlg::CreateFromTemplate() {
+    setWindowTitle(QString::fromLatin1(kTemplateCaption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
+    setAcceptDrops(true);
+
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false);  // keep it in the window on global-menu desktops
+    m_menuBar->hide();                   // until menu 132 is loaded
+    m_clientArea = new QWidget(this);
+    CreateTemplateControls(m_clientArea);
+    ConnectControls();
+
+    resize(DialogUnitsToPixelsX(kTemplateWidth), DialogUnitsToPixelsY(kTemplateHeight));
+    setMinimumSize(kMinWidth, kMinHeight);
+    LayOutFrame();
+    qApp->installEventFilter(this);
+}
+
+// The menu bar sits above the client area, as a window's menu does, so the
+// controls keep their template coordinates.
+void CKorvoMediaPlayerDlg::LayOutFrame() {
+    if (!m_clientArea) return;
+    const int barHeight = m_menuBar && !m_menuBar->isHidden() ? m_menuBar->sizeHint().height() : 0;
+    if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), barHeight);
+    m_clientArea->setGeometry(0, barHeight, width(), height() - barHeight);
+}
+
+QWidget* CKorvoMediaPlayerDlg::GetDlgItem(int id) const {
+    return FindControl(m_clientArea, id);
+}
+
+bool CKorvoMediaPlayerDlg::event(QEvent* event) {
+    switch (static_cast<int>(event->type())) {
+        case kPopupMenuMessage:
+            if (auto* message = dynamic_cast<PopupMenuMessage*>(event))
+                message->result = OnPopupMenuRequest(*message);
+            return true;
+        case kGraphNotifyMessage: {
+            auto* message = dynamic_cast<GraphNotifyMessage*>(event);
+            const long result = OnGraphNotify(message ? message->tag : 0);
+            if (message) message->result = result;
+            return true;
+        }
+        case kAppendFileMessage:
+            if (auto* message = dynamic_cast<AppendFileMessage*>(event))
+                message->result = OnAppendFileMessage(message->path);
+            return true;
+        case kRemoveFileMessage:
+            if (auto* message = dynamic_cast<FileIndexMessage*>(event))
+                message->result = OnRemoveFileMessage(message->index);
+            return true;
+        case kOpenFileMessage:
+            if (auto* message = dynamic_cast<FileIndexMessage*>(event))
+                message->result = OnOpenFileMessage(message->index);
+            return true;
+        default:
+            return QDialog::event(event);
+    }
+}
+
+// Every event of the window and its children passes here before it is
+// delivered, as messages pass the window's pre-translation.
+bool CKorvoMediaPlayerDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_clientArea && event->type() == QEvent::Resize) {
+        const QSize size = m_clientArea->size();
+        OnSize(isMinimized() ? 1 : 0, size.width(), size.height());
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) return PreTranslateMessage(watched, event);
+    return false;
+}
+
+void CKorvoMediaPlayerDlg::closeEvent(QCloseEvent* event) {
+    OnClose();
+    event->accept();
+}
+
+void CKorvoMediaPlayerDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayOutFrame();
+}
+
+void CKorvoMediaPlayerDlg::contextMenuEvent(QContextMenuEvent* event) {
+    OnContextMenu(event->globalPos());
+}
+
+void CKorvoMediaPlayerDlg::timerEvent(QTimerEvent* event) {
+    for (const auto& [id, qtId] : m_timers) {
+        if (qtId == event->timerId()) {
+            OnTimer(id);
+            return;
+        }
+    }
+    QDialog::timerEvent(event);
+}
+
+void CKorvoMediaPlayerDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CKorvoMediaPlayerDlg::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    OnDropFiles(paths);
+}

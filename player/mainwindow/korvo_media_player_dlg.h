@@ -1,0 +1,205 @@
+// The main window: one modal dialog that owns all run-time state of the
+// player (file list, open recording with its graphs, temporary folders,
+// display slots, timers). Its handlers are spread over files named for the
+// feature they serve; this header is the one map of them.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <QDialog>
+#include <QIcon>
+#include <QRect>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/mainwindow/image_codec_session.h"
+#include "player/mainwindow/records.h"
+#include "player/mainwindow/startup_probe.h"
+#include "player/mainwindow/tool_tip_control.h"
+
+class BitmapButton;
+class CDXGraph;
+class CXTipComboBox;
+class QMenu;
+class QMenuBar;
+class QAction;
+class QCheckBox;
+class QSlider;
+
+namespace korvo::mainwindow {
+class PopupMenuMessage;
+}
+
+class CKorvoMediaPlayerDlg : public QDialog {
+  public:
+    // `probe` makes the graph of the start-up probe; the default builds a
+    // real channel graph.
+    explicit CKorvoMediaPlayerDlg(ProbeGraphFactory probe = MakeChannelGraphProbe);
+    ~CKorvoMediaPlayerDlg() override;
+
+    // Creates the controls, runs the start-up and the window's loop until the
+    // window ends; returns the code it ended with.
+    int DoModal();
+    // The same start-up without the loop (the window is not shown). Returns
+    // OnInitDialog's answer: false when start-up closed the window.
+    bool Create();
+
+    // The client area: the controls' parent, below the menu bar.
+    QWidget* ClientArea() const { return m_clientArea; }
+    // The control with identifier `id`, or null.
+    QWidget* GetDlgItem(int id) const;
+    // Menu 132 (its first pop-up is "File"); null before start-up.
+    QMenu* Menu() const { return m_menu; }
+
+    // Data exchange: false pushes the members into their statics, true reads
+    // them back.
+    void UpdateData(bool saveAndValidate);
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    // Start-up (init_dialog.cpp).
+    void CreateFromTemplate();
+    bool OnInitDialog();
+    void DoDataExchange(bool saveAndValidate);
+    void SetUpToolTips();
+    void PutButtonIcons();
+    bool RunStartupProbe();
+    void LayOutFrame();
+
+    // Routing of messages, commands and menus (message_routing.cpp).
+    void ConnectControls();
+    void ConnectMenu();
+    void OnCommand(int id);
+    void OnInitMenuPopup(QMenu* popup);
+    void OnUpdateCommand(QAction* item, int id);
+    bool PreTranslateMessage(QObject* target, QEvent* event);
+    long OnPopupMenuRequest(const korvo::mainwindow::PopupMenuMessage& message);
+    void OnContextMenu(const QPoint& globalPos);
+    void SetTimer(int id, int milliseconds);
+    void KillTimer(int id);
+    void OnCancel();
+
+    // Loading recordings.
+    void OnLoad();
+    void OnFileLoad();
+    void OnDropFiles(const std::vector<std::string>& paths);
+    void OpenRecording(const std::string& path, int index);
+    std::string SplitRecording(const std::string& path);
+
+    // File list and navigation.
+    void OnNext();
+    void OnPrev();
+    void OnStart();
+    void OnDelete();
+    void OpenFileEntry(int index);
+    void RemoveFileEntry(int index);
+    void AppendFileEntry(const std::string& path);
+    long OnAppendFileMessage(const std::string& path);
+    long OnRemoveFileMessage(long index);
+    long OnOpenFileMessage(long index);
+    void OnFileListItem(int id);
+    void OnUpdateFileListItem(QAction* item, int id);
+
+    // Closing files and temporary folders.
+    void CloseAllRecordings();
+    bool CloseFiles(bool all);
+    void DeleteTempFolder(const std::string& folder);
+    void OnFileClose();
+    void OnFileCloseAll();
+    void OnFileExit();
+    void OnClose();
+    void SweepTempRoot();
+
+    // Transport and progress.
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    void OnReplay();
+    void OnMute();
+    void OnHScroll(QSlider* bar);
+    void OnTimer(int id);
+    long OnGraphNotify(long tag);
+    void AttachChannel(CDXGraph* graph, int slot, int channel);
+    void DetachChannel(int slot);
+    void DetachSingleChannel();
+
+    // Channel views and layout.
+    bool ShowQuad(int recordingIndex);
+    bool ShowSingle(int recordingIndex);
+    void OnCheckChannel(int k);
+    void SeekCheckedChannels(int position);
+    void LayoutChannels(Recording& recording, bool single);
+    void AudioFollowChannel(Recording& recording, bool on);
+    void AttachAudio();
+    void DetachAudio();
+    void OnSize(int type, int cx, int cy);
+    void OnPlayList();
+
+    // Still pictures, AVI export, audio devices, rotation.
+    void OnSaveJpeg();
+    void OnSaveBmp();
+    void OnExportAvi();
+    void EnumerateAudioRenderers();
+    void OnAudioDevice(int id);
+    void OnUpdateAudioDevice(QAction* item, int id);
+    void OnRotateRight();
+    void OnRotateLeft();
+
+  public:
+    // Run-time state, in declaration order of the window class. Graph
+    // references in the slot arrays and m_audioGraph are borrowed from the
+    // open Recording.
+    std::uint8_t m_channelMask = 0;
+    korvo::mainwindow::GdiplusStartupInput m_gdiplusStartupInput;
+    korvo::mainwindow::GdiplusToken m_gdiplusToken = 0;
+    std::vector<std::unique_ptr<Recording>> m_recordings;
+    std::vector<std::string> m_tempFolders;
+    std::vector<GstElement*> m_audioDevices;  // one reference each, held for the window's life
+    std::vector<std::unique_ptr<FileEntry>> m_fileList;
+    ToolTipControl m_toolTip;
+    QIcon m_hIcon;
+    long m_savedVolume = 0;
+    int m_currentFile = -1;
+    int m_audioDevice = 0;
+    int m_audioChannel = -1;
+    int m_aviNextChannel = 0;
+    float m_totalTime = 0.0f;
+    float m_curTime = 0.0f;
+    std::uint8_t m_runningMask = 0;
+    QMenu* m_menu = nullptr;
+    CDXGraph* m_audioGraph = nullptr;
+    std::array<CDXGraph*, 4> m_slotGraph{};
+    std::array<double, 4> m_slotDuration{};
+    std::array<bool, 4> m_slotShown{};
+    bool m_audioShown = false;
+    QRect m_rcClient;
+    int m_paneLeft = 0;
+    int m_barGap = 0;
+    std::string m_aviPath;
+    std::string m_picDir;
+    BitmapButton* m_btnPlayList = nullptr;
+    CXTipComboBox* m_fileCombo = nullptr;
+    int m_fileCount = 0;
+    int m_fileNumber = 0;
+
+  private:
+    ProbeGraphFactory m_probeFactory;
+    std::unique_ptr<ProbeGraph> m_probe;
+    QWidget* m_clientArea = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    std::map<int, int> m_timers;  // window timer identifier -> Qt timer identifier
+    bool m_created = false;
+};

@@ -1,0 +1,154 @@
+// Where commands, menus, timers and keys of the window go.
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+
+#include "player/mainwindow/file_menu.h"
+#include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/mainwindow/window_messages.h"
+
+using namespace korvo::mainwindow;
+
+void CKorvoMediaPlayerDlg::ConnectControls() {
+    for (QAbstractButton* button : m_clientArea->findChildren<QAbstractButton*>()) {
+        bool ok = false;
+        const int id = button->objectName().toInt(&ok);
+        if (ok) connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+    }
+    // Only the user's moves of the thumb seek, as scroll notifications do;
+    // positions set by the program do not.
+    for (QSlider* bar : m_clientArea->findChildren<QSlider*>()) {
+        connect(bar, &QSlider::actionTriggered, this, [this, bar] { OnHScroll(bar); });
+        connect(bar, &QSlider::sliderReleased, this, [this, bar] { OnHScroll(bar); });
+    }
+}
+
+// The File pop-up serves as the window's menu bar, on a right click and on
+// message 0x478. A chosen item of it or of its sub-menus reaches the File
+// pop-up's signal once.
+void CKorvoMediaPlayerDlg::ConnectMenu() {
+    QMenu* file = GetSubMenu(m_menu, 0);
+    if (!file) return;
+    connect(file, &QMenu::triggered, this, [this](QAction* item) {
+        if (const int id = CommandOf(item)) OnCommand(id);
+    });
+    QList<QMenu*> popups{file};
+    for (QAction* item : file->actions())
+        if (item->menu()) popups.append(item->menu());
+    for (QMenu* popup : popups)
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] { OnInitMenuPopup(popup); });
+
+    const int clientHeight = m_clientArea->height();
+    m_menuBar->addMenu(file);
+    m_menuBar->show();
+    resize(width(), clientHeight + m_menuBar->sizeHint().height());
+    LayOutFrame();
+}
+
+void CKorvoMediaPlayerDlg::OnCommand(int id) {
+    if (id >= kCmdFileListFirst && id <= kCmdFileListLast) return OnFileListItem(id);
+    if (id >= kCmdAudioDeviceFirst && id <= kCmdAudioDeviceLast) return OnAudioDevice(id);
+    switch (id) {
+        case kCmdExit:
+            return OnFileExit();
+        case kCmdLoadFile:
+            return OnFileLoad();
+        case kCmdCloseFile:
+            return OnFileClose();
+        case kCmdCloseAllFiles:
+            return OnFileCloseAll();
+        case 1016:
+            return OnPlay();
+        case 1017:
+            return OnPause();
+        case 1020:
+            return OnStop();
+        case 1011:
+            return OnReplay();
+        case 1012:
+            return OnMute();
+        case 1035:
+            return OnSaveBmp();
+        case 1036:
+            return OnSaveJpeg();
+        case 1031:
+            return OnExportAvi();
+        case 1009:
+            return OnLoad();
+        case 1021:
+        case 1022:
+        case 1023:
+        case 1024:
+            return OnCheckChannel(id - 1021);
+        case 1032:
+            return OnPlayList();
+        case 1026:
+            return OnNext();
+        case 1030:
+            return OnPrev();
+        case 1038:
+            return OnDelete();
+        case 1039:
+            return OnStart();
+        case 1043:
+            return OnRotateRight();
+        case 1047:
+            return OnRotateLeft();
+        default:
+            return;
+    }
+}
+
+// Before a pop-up opens, each command item's state is refreshed by its
+// handler. Sub-menus refresh themselves when they open; items without a
+// state handler keep their state.
+void CKorvoMediaPlayerDlg::OnInitMenuPopup(QMenu* popup) {
+    const QList<QAction*> items = popup->actions();
+    for (QAction* item : items) {
+        if (item->isSeparator() || item->menu()) continue;
+        if (const int id = CommandOf(item)) OnUpdateCommand(item, id);
+    }
+}
+
+void CKorvoMediaPlayerDlg::OnUpdateCommand(QAction* item, int id) {
+    if (id >= kCmdFileListFirst && id <= kCmdFileListLast) OnUpdateFileListItem(item, id);
+    if (id >= kCmdAudioDeviceFirst && id <= kCmdAudioDeviceLast) OnUpdateAudioDevice(item, id);
+}
+
+// Escape never ends the window: it is swallowed before the dialog sees it.
+bool CKorvoMediaPlayerDlg::PreTranslateMessage(QObject*, QEvent* event) {
+    return event->type() == QEvent::KeyPress &&
+           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
+long CKorvoMediaPlayerDlg::OnPopupMenuRequest(const PopupMenuMessage& message) {
+    QMenu* file = GetSubMenu(m_menu, 0);
+    if (!file) return 0;
+    const QPoint corner = m_clientArea->mapToGlobal(message.rect.topLeft());
+    file->popup(corner + QPoint(-3, -7));
+    return 0;
+}
+
+void CKorvoMediaPlayerDlg::OnContextMenu(const QPoint& globalPos) {
+    if (QMenu* file = GetSubMenu(m_menu, 0)) file->popup(globalPos);
+}
+
+// Window timers by the window's own identifiers; setting one that runs
+// restarts it.
+void CKorvoMediaPlayerDlg::SetTimer(int id, int milliseconds) {
+    KillTimer(id);
+    m_timers[id] = startTimer(milliseconds);
+}
+
+void CKorvoMediaPlayerDlg::KillTimer(int id) {
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) return;
+    killTimer(it->second);
+    m_timers.erase(it);
+}
+
+void CKorvoMediaPlayerDlg::OnCancel() {
+    done(QDialog::Rejected);
+}
