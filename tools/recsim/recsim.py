@@ -6,6 +6,7 @@ packets) and a JSON manifest of everything it put in. See README.md."""
 import argparse
 import os
 import sys
+from dataclasses import replace
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -14,6 +15,7 @@ from ffmpeg_tools import FfmpegError  # noqa: E402
 from large_mode import write_large  # noqa: E402
 from manifest import build_manifest, write_manifest  # noqa: E402
 from options import Options  # noqa: E402
+from recording import build_recording, build_sources  # noqa: E402
 from sound_source import CUT_MODES, MARKER_POLICIES  # noqa: E402
 from video_source import VOL_MODES  # noqa: E402
 
@@ -115,15 +117,17 @@ def main(argv=None):
             write_all_breaks(opts, args.output)
         else:
             write_one(opts, opts.break_name, args.output, manifest_path)
-    except (FfmpegError, StopIteration) as e:
-        print("recsim: %s" % (e or "this break needs a layout the options do not give"),
-              file=sys.stderr)
+    except FfmpegError as e:
+        print("recsim: %s" % e, file=sys.stderr)
+        return 1
+    except StopIteration:
+        print("recsim: break %s needs a packet layout these options do not give"
+              % opts.break_name, file=sys.stderr)
         return 1
     return 0
 
 
 def write_one(opts, break_name, path, manifest_path, sources=None):
-    from recording import build_recording
     brk = BREAKS.get(break_name, NO_BREAK)
     rec = build_recording(opts, brk, sources)
     with open(path, "wb") as f:
@@ -133,8 +137,6 @@ def write_one(opts, break_name, path, manifest_path, sources=None):
 
 def write_all_breaks(opts, output):
     """Every broken variant from one encode: OUTPUT without extension, _NAME.kvx."""
-    from dataclasses import replace
-    from recording import build_sources
     stem = os.path.splitext(output)[0]
     sources = build_sources(opts)
     for name in sorted(BREAKS):
