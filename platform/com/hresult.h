@@ -42,6 +42,7 @@ inline constexpr HRESULT VFW_S_NO_MORE_ITEMS = MakeHresult(0x00040103);
 inline constexpr HRESULT VFW_E_NOT_CONNECTED = MakeHresult(0x80040209);
 inline constexpr HRESULT VFW_E_TYPE_NOT_ACCEPTED = MakeHresult(0x8004022A);
 inline constexpr HRESULT VFW_E_BUFFER_OVERFLOW = MakeHresult(0x8004020D);
+inline constexpr HRESULT VFW_E_NOT_FOUND = MakeHresult(0x80040216);
 
 // Win32 error codes, as the registry functions return them.
 inline constexpr LONG ERROR_SUCCESS = 0;
