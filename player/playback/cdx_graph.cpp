@@ -1,88 +1,149 @@
+// Life cycle, transport and position of the channel graph.
 #include "player/playback/cdx_graph.h"
 
-#include <QWidget>
+#include "player/playback/frame_slot.h"
+#include "player/playback/graph_event_queue.h"
+#include "player/playback/pipeline_transport.h"
+#include "player/playback/video_window.h"
 
-namespace korvo::playback {
-class GraphEventQueue {};
-class VideoWindow {};
-}  // namespace korvo::playback
+using korvo::playback::FrameSlot;
+using korvo::playback::GraphEventQueue;
+using korvo::playback::PipelineTransport;
+using korvo::playback::VideoWindow;
+
+namespace {
+
+constexpr double kUnitsPerSecond = 10000000.0;
+constexpr gint64 kNsPerUnit = 100;
+
+}  // namespace
 
 CDXGraph::CDXGraph() = default;
+
 CDXGraph::~CDXGraph() = default;
 
-HRESULT CDXGraph::QueryInterface(REFIID riid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ISampleGrabberCB) {
-        *object = static_cast<ISampleGrabberCB*>(this);
-        return S_OK;
-    }
-    return E_NOTIMPL;
-}
-ULONG CDXGraph::AddRef() {
-    return 1;
-}
-ULONG CDXGraph::Release() {
-    return 2;
-}
-HRESULT CDXGraph::SampleCB(double, void*) {
-    return E_NOTIMPL;
-}
-HRESULT CDXGraph::BufferCB(double, std::uint8_t*, long) {
-    return S_OK;
-}
-
-bool CDXGraph::CreateGraph(QWidget*) {
-    return false;
-}
-bool CDXGraph::RenderChannelFile(const std::string&) {
-    return false;
-}
-bool CDXGraph::DestroyGraph() {
+bool CDXGraph::CreateGraph(QWidget* owner) {
+    if (mGraph != nullptr) return false;
+    mOwner = owner;
+    if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+    mGraph = gst_pipeline_new(nullptr);
+    if (mGraph == nullptr) return false;
+    gst_object_ref_sink(mGraph);
+    mTransport = std::make_unique<PipelineTransport>(mGraph);
+    mMediaEvent = std::make_unique<GraphEventQueue>(mGraph);
+    mFrames = std::make_unique<FrameSlot>();
+    mVideoWindow = new VideoWindow(mFrames.get());
+    mTarget = Target::Stopped;
     return true;
 }
-void CDXGraph::Run() {}
-void CDXGraph::Pause() {}
-void CDXGraph::Stop() {}
+
+bool CDXGraph::DestroyGraph() {
+    if (mTransport) mTransport->Halt();
+    if (mSource != nullptr) {
+        gst_bin_remove(GST_BIN(mGraph), mSource);
+        gst_object_unref(mSource);
+        mSource = nullptr;
+    }
+    if (mpAudioRender != nullptr) {
+        // Borrowed: only the graph's hold on it is given up.
+        if (GST_OBJECT_PARENT(mpAudioRender) == GST_OBJECT(mGraph)) {
+            gst_bin_remove(GST_BIN(mGraph), mpAudioRender);
+        }
+        mpAudioRender = nullptr;
+    }
+    mTransport.reset();
+    if (mVideoWindow != nullptr) {
+        mVideoWindow->hide();
+        delete mVideoWindow.data();
+    }
+    mFrames.reset();
+    mMediaEvent.reset();
+    if (mGraph != nullptr) {
+        gst_object_unref(mGraph);
+        mGraph = nullptr;
+    }
+    if (mpTurnFilter != nullptr) {
+        mpTurnFilter->Release();
+        mpTurnFilter = nullptr;
+    }
+    if (mTurnElement != nullptr) {
+        gst_object_unref(mTurnElement);
+        mTurnElement = nullptr;
+    }
+    if (mpVideoRender != nullptr) {
+        gst_object_unref(mpVideoRender);
+        mpVideoRender = nullptr;
+    }
+    mTarget = Target::Stopped;
+    return true;
+}
+
+void CDXGraph::Run() {
+    if (!mTransport || mTarget == Target::Running) return;
+    mTransport->Play();
+    mTarget = Target::Running;
+}
+
+void CDXGraph::Pause() {
+    if (!mTransport || mTarget == Target::Paused) return;
+    mTransport->Hold();
+    mTarget = Target::Paused;
+}
+
+void CDXGraph::Stop() {
+    if (!mTransport || mTarget == Target::Stopped) return;
+    mTransport->Hold();
+    mTarget = Target::Stopped;
+}
+
+// The state a graph is in or on its way to, as the transport last asked for
+// it; a pipeline whose state change failed answers nothing.
 bool CDXGraph::IsRunning() {
-    return false;
+    return mGraph != nullptr &&
+           gst_element_get_state(mGraph, nullptr, nullptr, 0) != GST_STATE_CHANGE_FAILURE &&
+           mTarget == Target::Running;
 }
+
 bool CDXGraph::IsPaused() {
-    return false;
+    return mGraph != nullptr &&
+           gst_element_get_state(mGraph, nullptr, nullptr, 0) != GST_STATE_CHANGE_FAILURE &&
+           mTarget == Target::Paused;
 }
+
 bool CDXGraph::IsStopped() {
-    return false;
+    return mGraph != nullptr &&
+           gst_element_get_state(mGraph, nullptr, nullptr, 0) != GST_STATE_CHANGE_FAILURE &&
+           mTarget == Target::Stopped;
 }
-bool CDXGraph::GetPositionSeconds(double&) {
-    return false;
+
+bool CDXGraph::GetPositionSeconds(double& seconds) {
+    gint64 position = 0;
+    if (!mTransport || !mTransport->Position(position)) return false;
+    seconds = static_cast<double>(position / kNsPerUnit) / kUnitsPerSecond;
+    return true;
 }
-bool CDXGraph::SeekToSeconds(double) {
-    return false;
+
+bool CDXGraph::SeekToSeconds(double seconds) {
+    if (!mTransport) return false;
+    const auto units = static_cast<gint64>(seconds * kUnitsPerSecond);
+    if (units < 0) return false;
+    return mTransport->Seek(units * kNsPerUnit);
 }
-double CDXGraph::GetDurationSeconds() {
-    return mDuration;
-}
+
 bool CDXGraph::HasSeeking() const {
-    return false;
+    return mTransport != nullptr;
 }
-bool CDXGraph::QueryDurationSeconds(double&) {
-    return false;
+
+bool CDXGraph::QueryDurationSeconds(double& seconds) {
+    gint64 duration = 0;
+    if (!mTransport || !mTransport->Duration(duration)) return false;
+    seconds = static_cast<double>(duration / kNsPerUnit) / kUnitsPerSecond;
+    return true;
 }
-bool CDXGraph::FitVideoToPane(QWidget*) {
-    return false;
-}
-bool CDXGraph::SetEventWindow(QObject*) {
-    return false;
-}
-int CDXGraph::ProcessGraphEvents() {
-    return 1;
-}
-long CDXGraph::GetVolume() {
-    return 0;
-}
-void CDXGraph::SetVolume(long) {}
-bool CDXGraph::RotateRight() {
-    return false;
-}
-bool CDXGraph::RotateLeft() {
-    return false;
+
+double CDXGraph::GetDurationSeconds() {
+    if (mIsContainer) return mDuration;
+    double seconds = 0.0;
+    mDuration = QueryDurationSeconds(seconds) ? seconds : 0.0;
+    return mDuration;
 }

@@ -9,6 +9,7 @@
 
 #include <gst/gst.h>
 
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,9 @@ class QObject;
 class QWidget;
 
 namespace korvo::playback {
+class FrameSlot;
 class GraphEventQueue;
+class PipelineTransport;
 class VideoWindow;
 }  // namespace korvo::playback
 
@@ -105,12 +108,21 @@ class CDXGraph : public ISampleGrabberCB {
   private:
     bool RenderContainer();
     bool RenderOther();
+    // Brings the built graph to its stopped state with the first picture or
+    // sound ready, so that sizes, duration and position can be asked.
+    void Preroll();
+    void AttachFrameTap(GstPad* decoderOutput);
+    void ApplyVolume();
     void Rotate(bool right);
-    void RequestState(GstState state);
+    bool NativeVideoSize(int& width, int& height) const;
 
     GstElement* mTurnElement = nullptr;
-    GstElement* mVolume = nullptr;
+    std::unique_ptr<korvo::playback::FrameSlot> mFrames;
+    std::unique_ptr<korvo::playback::PipelineTransport> mTransport;
     std::unique_ptr<korvo::playback::GraphEventQueue> mMediaEvent;
-    std::unique_ptr<korvo::playback::VideoWindow> mVideoWindow;
-    int mTargetState = 0;  // 0 stopped, 1 paused, 2 running
+    // Owned here, but a pane that dies first takes the window with it.
+    QPointer<korvo::playback::VideoWindow> mVideoWindow;
+    enum class Target { Stopped, Paused, Running };
+    Target mTarget = Target::Stopped;
+    long mVolumeLevel = 0;
 };

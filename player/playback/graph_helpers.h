@@ -21,3 +21,7 @@ HRESULT ConnectFilters(GstBin* graph, GstElement* upstream, GstElement* downstre
 // Unlinks and removes from `graph` every element downstream of `filter`,
 // depth first. Null arguments do nothing.
 void RemoveDownstream(GstBin* graph, GstElement* filter);
+
+// Links `out` to `in`, through a converter added to `graph` when raw media
+// has to change format on the way.
+HRESULT ConnectPins(GstBin* graph, GstPad* out, GstPad* in);

@@ -1,0 +1,50 @@
+// Hand-over point between a video sink's streaming thread and the widget
+// that shows its pictures. The sink stores the newest frame (a reference, no
+// copy) and the slot asks its widget to repaint through a posted event, at
+// most one outstanding at a time; painting happens on the UI thread only.
+#pragma once
+
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <atomic>
+#include <mutex>
+
+class QPainter;
+class QRect;
+
+namespace korvo::playback {
+
+class FrameSlot : public QObject {
+  public:
+    FrameSlot();
+    ~FrameSlot() override;
+
+    // Streaming thread.
+    void Store(GstBuffer* buffer, const GstVideoInfo& info);
+
+    // UI thread.
+    void SetTarget(QWidget* widget);
+    // Draws the newest frame scaled into `target`; false when there is none.
+    bool Paint(QPainter& painter, const QRect& target);
+    // Forgets the frame (the sink is going away).
+    void Clear();
+    // Frames stored since construction.
+    quint64 FramesStored() const { return mStored.load(); }
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    std::mutex mLock;
+    GstBuffer* mBuffer = nullptr;
+    GstVideoInfo mInfo;
+    std::atomic<bool> mRepaintPosted{false};
+    std::atomic<quint64> mStored{0};
+    QPointer<QWidget> mTarget;
+};
+
+}  // namespace korvo::playback

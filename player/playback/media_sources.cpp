@@ -1,0 +1,83 @@
+#include "player/playback/media_sources.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "player/playback/container_header.h"
+
+namespace korvo::playback {
+namespace {
+
+void OnDemuxPad(GstElement*, GstPad* pad, gpointer ghost) {
+    GstGhostPad* out = GST_GHOST_PAD(ghost);
+    if (std::strncmp(GST_PAD_NAME(pad), "video", 5) != 0) return;
+    GstPad* target = gst_ghost_pad_get_target(out);
+    if (target != nullptr) {
+        gst_object_unref(target);
+        return;
+    }
+    gst_ghost_pad_set_target(out, pad);
+}
+
+void OnDecodedPad(GstElement* decoder, GstPad* pad, gpointer) {
+    GstElement* bin = GST_ELEMENT(gst_object_get_parent(GST_OBJECT(decoder)));
+    if (bin == nullptr) return;
+    GstPad* out = gst_ghost_pad_new(nullptr, pad);
+    gst_pad_set_active(out, TRUE);
+    gst_element_add_pad(bin, out);
+    gst_object_unref(bin);
+}
+
+GstElement* MakeFileSource(const std::string& path) {
+    GstElement* file = gst_element_factory_make("filesrc", nullptr);
+    if (file != nullptr) g_object_set(file, "location", path.c_str(), nullptr);
+    return file;
+}
+
+bool Readable(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+GstElement* MakeContainerSource(const std::string& path, const char* name) {
+    if (!IsAsfFile(path)) return nullptr;
+    GstElement* file = MakeFileSource(path);
+    GstElement* demux = gst_element_factory_make("asfdemux", nullptr);
+    if (file == nullptr || demux == nullptr) {
+        if (file != nullptr) gst_object_unref(gst_object_ref_sink(file));
+        if (demux != nullptr) gst_object_unref(gst_object_ref_sink(demux));
+        return nullptr;
+    }
+    GstElement* bin = gst_bin_new(name);
+    gst_bin_add_many(GST_BIN(bin), file, demux, nullptr);
+    gst_element_link(file, demux);
+    // The demuxer's pads appear only once it has read the header; the
+    // source's pad stands in for the video pad from the start, so the graph
+    // can be built before any data has been read.
+    GstPad* out = gst_ghost_pad_new_no_target("src", GST_PAD_SRC);
+    gst_element_add_pad(bin, out);
+    g_signal_connect(demux, "pad-added", G_CALLBACK(OnDemuxPad), out);
+    return bin;
+}
+
+GstElement* MakeAutoSource(const std::string& path, const char* name) {
+    if (!Readable(path)) return nullptr;
+    GstElement* file = MakeFileSource(path);
+    GstElement* decode = gst_element_factory_make("decodebin", nullptr);
+    if (file == nullptr || decode == nullptr) {
+        if (file != nullptr) gst_object_unref(gst_object_ref_sink(file));
+        if (decode != nullptr) gst_object_unref(gst_object_ref_sink(decode));
+        return nullptr;
+    }
+    GstElement* bin = gst_bin_new(name);
+    gst_bin_add_many(GST_BIN(bin), file, decode, nullptr);
+    gst_element_link(file, decode);
+    g_signal_connect(decode, "pad-added", G_CALLBACK(OnDecodedPad), nullptr);
+    return bin;
+}
+
+}  // namespace korvo::playback

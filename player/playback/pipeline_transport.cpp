@@ -1,0 +1,95 @@
+#include "player/playback/pipeline_transport.h"
+
+#include "player/playback/shared_start.h"
+
+namespace korvo::playback {
+
+GstClock* SharedPlaybackClock() {
+    static GstClock* clock = gst_system_clock_obtain();
+    return clock;
+}
+
+PipelineTransport::PipelineTransport(GstElement* pipeline) : mPipeline(pipeline) {
+    gst_pipeline_use_clock(GST_PIPELINE(mPipeline), SharedPlaybackClock());
+    // The base time is ours to set (StartAt); the pipeline must not pick its
+    // own when it starts playing.
+    gst_element_set_start_time(mPipeline, GST_CLOCK_TIME_NONE);
+}
+
+PipelineTransport::~PipelineTransport() {
+    SharedStart::Instance().Withdraw(this);
+}
+
+void PipelineTransport::Play() {
+    if (mWantsPlay) return;
+    mWantsPlay = true;
+    GstState target = GST_STATE_TARGET(mPipeline);
+    if (target < GST_STATE_PAUSED) gst_element_set_state(mPipeline, GST_STATE_PAUSED);
+    SharedStart::Instance().Request(this);
+}
+
+void PipelineTransport::Hold() {
+    mWantsPlay = false;
+    SharedStart::Instance().Withdraw(this);
+    if (mPlaying) {
+        const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
+        const GstClockTime base = gst_element_get_base_time(mPipeline);
+        mRunningAtHold = now > base ? now - base : 0;
+        mPlaying = false;
+    }
+    gst_element_set_state(mPipeline, GST_STATE_PAUSED);
+}
+
+void PipelineTransport::Halt() {
+    mWantsPlay = false;
+    mPlaying = false;
+    mRunningAtHold = 0;
+    mSeekTarget = -1;
+    SharedStart::Instance().Withdraw(this);
+    gst_element_set_state(mPipeline, GST_STATE_NULL);
+}
+
+bool PipelineTransport::Seek(gint64 position) {
+    const bool resume = mWantsPlay;
+    if (mPlaying) Hold();
+    const bool done =
+        gst_element_seek(mPipeline, 1.0, GST_FORMAT_TIME,
+                         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                         GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    if (done) {
+        mRunningAtHold = 0;
+        mSeekTarget = position;
+    }
+    if (resume) {
+        mWantsPlay = false;
+        Play();
+    }
+    return done;
+}
+
+bool PipelineTransport::Position(gint64& position) {
+    if (mSeekTarget >= 0) {
+        if (gst_element_get_state(mPipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
+            position = mSeekTarget;
+            return true;
+        }
+        mSeekTarget = -1;
+    }
+    return gst_element_query_position(mPipeline, GST_FORMAT_TIME, &position);
+}
+
+bool PipelineTransport::Duration(gint64& duration) {
+    return gst_element_query_duration(mPipeline, GST_FORMAT_TIME, &duration) && duration >= 0;
+}
+
+bool PipelineTransport::ReadyToStart() const {
+    return gst_element_get_state(mPipeline, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC;
+}
+
+void PipelineTransport::StartAt(GstClockTime base) {
+    gst_element_set_base_time(mPipeline, base - mRunningAtHold);
+    mPlaying = true;
+    gst_element_set_state(mPipeline, GST_STATE_PLAYING);
+}
+
+}  // namespace korvo::playback

@@ -1,0 +1,55 @@
+// Run, pause and seek for one pipeline on the player's shared clock.
+//
+// Every channel graph and the sound graph run on one clock and start on one
+// base time: the graphs that are asked to run together (the main window runs
+// them one after the other in one handler) wait until each has its first
+// picture or sound ready, then all start at the same instant. Frames with the
+// same time stamp are thus shown at the same moment in every channel, for the
+// whole recording, whatever the differing decode and preroll times.
+//
+// UI thread only. A seek while running pauses, seeks (flushing, accurate) and
+// joins the next shared start, so running channels stay aligned after seeks.
+#pragma once
+
+#include <gst/gst.h>
+
+namespace korvo::playback {
+
+class PipelineTransport {
+  public:
+    // Puts `pipeline` on the shared clock. The pipeline must outlive this.
+    explicit PipelineTransport(GstElement* pipeline);
+    ~PipelineTransport();
+    PipelineTransport(const PipelineTransport&) = delete;
+    PipelineTransport& operator=(const PipelineTransport&) = delete;
+
+    // Starts at the next shared start.
+    void Play();
+    // Paused (also the "stopped" state of the graph): the picture and the
+    // position stay.
+    void Hold();
+    // Releases every resource of the pipeline (state NULL).
+    void Halt();
+    bool Seek(gint64 position);
+    bool Position(gint64& position);
+    bool Duration(gint64& duration);
+
+    // For the shared start.
+    bool ReadyToStart() const;
+    void StartAt(GstClockTime base);
+
+  private:
+    GstElement* mPipeline;
+    bool mPlaying = false;
+    bool mWantsPlay = false;
+    // Running time reached when the pipeline last stopped playing; 0 after a
+    // flushing seek, so the next start continues from the right place.
+    GstClockTime mRunningAtHold = 0;
+    // A seek not yet prerolled answers position queries with its target.
+    gint64 mSeekTarget = -1;
+};
+
+// The clock every graph runs on.
+GstClock* SharedPlaybackClock();
+
+}  // namespace korvo::playback

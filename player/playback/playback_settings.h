@@ -1,0 +1,19 @@
+// Settings of the playback engine, read from the environment so that a user
+// or a test can change them without rebuilding:
+//   KORVO_MPEG4_DECODER         element factory of the MPEG-4 video decoder
+//                               (default "avdec_mpeg4")
+//   KORVO_DECODER_DOWNLOAD_URL  page offered when that decoder is missing
+//   KORVO_AUDIO_SINK            sound sink when no device was chosen
+//                               (default "autoaudiosink"; "fakeaudiosink"
+//                               keeps real time without a sound card)
+#pragma once
+
+#include <string>
+
+namespace korvo::playback {
+
+std::string Mpeg4DecoderName();
+std::string DecoderDownloadUrl();
+std::string DefaultAudioSinkName();
+
+}  // namespace korvo::playback
