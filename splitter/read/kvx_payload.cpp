@@ -42,14 +42,17 @@ uint32_t RecordRoom(const kvx_packet* packet) {
     return std::max<uint32_t>(packet->payloads_capacity, KVX_PAYLOAD_RECORDS);
 }
 
+// Grows geometrically: a packet of tiny payloads can hold thousands, and
+// growing one record at a time would copy the array thousands of times.
 int EnsureRecords(kvx_packet* packet, uint32_t needed) {
     if (needed <= RecordRoom(packet)) return 0;
     if (needed > kMaxRecords) return KVX_ERROR_OUTOFMEM;
+    uint32_t room = std::min<uint32_t>(std::max(needed, 2 * RecordRoom(packet)), kMaxRecords);
     auto* grown =
-        static_cast<kvx_payload*>(std::realloc(packet->payloads, needed * sizeof(kvx_payload)));
+        static_cast<kvx_payload*>(std::realloc(packet->payloads, room * sizeof(kvx_payload)));
     if (grown == nullptr) return KVX_ERROR_OUTOFMEM;
     packet->payloads = grown;
-    packet->payloads_capacity = static_cast<uint16_t>(needed);
+    packet->payloads_capacity = static_cast<uint16_t>(room);
     return 0;
 }
 

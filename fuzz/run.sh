@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a bounded time and fails on the first crash.
+#   bash fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET
+# BUILD_DIR is a KORVO_FUZZ=ON build (clang) with the fuzz_targets target built.
+# Crash reproducers are kept in BUILD_DIR/fuzz/artifacts/; replay one with
+#   BUILD_DIR/fuzz/<target> BUILD_DIR/fuzz/artifacts/<target>/crash-...
+set -euo pipefail
+
+BUILD=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET}
+PER_TARGET=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET}
+BIN=$(cd "$BUILD" && pwd)/fuzz
+TARGETS=(fuzz_open_recording fuzz_read_packet)
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+"$BIN/fuzz_make_seeds" "$WORK/seeds"
+
+for target in "${TARGETS[@]}"; do
+  corpus="$WORK/corpus/$target"
+  artifacts="$BIN/artifacts/$target"
+  mkdir -p "$corpus" "$artifacts"
+  echo "== $target: ${PER_TARGET}s"
+  if ! ASAN_OPTIONS=detect_leaks=1 \
+       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+       "$BIN/$target" -max_total_time="$PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+         -print_final_stats=1 -artifact_prefix="$artifacts/" \
+         "$corpus" "$WORK/seeds/$target" 2>"$WORK/$target.log"; then
+    tail -n 60 "$WORK/$target.log"
+    echo "fuzz: $target failed; reproducers in $artifacts"
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$WORK/$target.log" || true
+done
+echo "fuzz: all targets ran clean"
