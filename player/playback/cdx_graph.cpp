@@ -96,24 +96,17 @@ void CDXGraph::Stop() {
     mTarget = Target::Stopped;
 }
 
-// The state a graph is in or on its way to, as the transport last asked for
-// it; a pipeline whose state change failed answers nothing.
+// The state the graph is in or on its way to, as last asked for.
 bool CDXGraph::IsRunning() {
-    return mGraph != nullptr &&
-           gst_element_get_state(mGraph, nullptr, nullptr, 0) != GST_STATE_CHANGE_FAILURE &&
-           mTarget == Target::Running;
+    return mGraph != nullptr && mTarget == Target::Running;
 }
 
 bool CDXGraph::IsPaused() {
-    return mGraph != nullptr &&
-           gst_element_get_state(mGraph, nullptr, nullptr, 0) != GST_STATE_CHANGE_FAILURE &&
-           mTarget == Target::Paused;
+    return mGraph != nullptr && mTarget == Target::Paused;
 }
 
 bool CDXGraph::IsStopped() {
-    return mGraph != nullptr &&
-           gst_element_get_state(mGraph, nullptr, nullptr, 0) != GST_STATE_CHANGE_FAILURE &&
-           mTarget == Target::Stopped;
+    return mGraph != nullptr && mTarget == Target::Stopped;
 }
 
 bool CDXGraph::GetPositionSeconds(double& seconds) {

@@ -54,7 +54,9 @@ GstBusSyncReply GraphEventQueue::OnMessage(GstBus*, GstMessage* message, gpointe
         default:
             break;
     }
-    // Nobody pops the bus: everything of interest has been taken here.
+    // Nobody pops the bus: everything of interest has been taken here. A
+    // dropped message is the handler's to release.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

@@ -91,8 +91,18 @@ HRESULT RenderAudio(GstBin* graph, GstPad* pad) {
     GstElement* resample = AddNew(graph, gst_element_factory_make("audioresample", nullptr));
     GstElement* volume = AddNew(graph, gst_element_factory_make("volume", kVolumeName));
     HRESULT hr = E_FAIL;
-    if (sink != nullptr && convert != nullptr && resample != nullptr && volume != nullptr) {
-        hr = LinkChain(graph, pad, {convert, resample, volume, sink});
+    // The converters take any raw audio, so the pad links straight in; the
+    // sink then gets whatever format and rate it asks for.
+    if (sink != nullptr && convert != nullptr && resample != nullptr && volume != nullptr &&
+        gst_element_link_many(convert, resample, volume, nullptr)) {
+        GstPad* in = gst_element_get_static_pad(convert, "sink");
+        hr = gst_pad_link(pad, in) == GST_PAD_LINK_OK ? S_OK : E_FAIL;
+        gst_object_unref(in);
+        if (SUCCEEDED(hr)) hr = ConnectFilters(graph, volume, sink);
+        // Elements joining a graph that is already prerolling take its state.
+        for (GstElement* element : {convert, resample, volume, sink}) {
+            gst_element_sync_state_with_parent(element);
+        }
     }
     for (GstElement* element : {sink, convert, resample, volume}) {
         if (element != nullptr) gst_object_unref(element);

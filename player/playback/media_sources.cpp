@@ -34,11 +34,14 @@ GstElement* MakeFileSource(const std::string& path) {
     return file;
 }
 
-bool Readable(const std::string& path) {
+// An empty file has no stream to find; like a missing one it gives no
+// source at all.
+bool ReadableAndNotEmpty(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
+    const bool hasData = std::fgetc(file) != EOF;
     std::fclose(file);
-    return true;
+    return hasData;
 }
 
 }  // namespace
@@ -65,7 +68,7 @@ GstElement* MakeContainerSource(const std::string& path, const char* name) {
 }
 
 GstElement* MakeAutoSource(const std::string& path, const char* name) {
-    if (!Readable(path)) return nullptr;
+    if (!ReadableAndNotEmpty(path)) return nullptr;
     GstElement* file = MakeFileSource(path);
     GstElement* decode = gst_element_factory_make("decodebin", nullptr);
     if (file == nullptr || decode == nullptr) {

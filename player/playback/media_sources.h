@@ -14,7 +14,7 @@ namespace korvo::playback {
 GstElement* MakeContainerSource(const std::string& path, const char* name);
 
 // Any other file the framework can decode: output pads (raw media) appear as
-// the streams are found. Null when the file cannot be opened.
+// the streams are found. Null when the file cannot be read or is empty.
 GstElement* MakeAutoSource(const std::string& path, const char* name);
 
 }  // namespace korvo::playback

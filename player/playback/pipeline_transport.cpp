@@ -44,7 +44,7 @@ void PipelineTransport::Halt() {
     mWantsPlay = false;
     mPlaying = false;
     mRunningAtHold = 0;
-    mSeekTarget = -1;
+    mSegmentStart = 0;
     SharedStart::Instance().Withdraw(this);
     gst_element_set_state(mPipeline, GST_STATE_NULL);
 }
@@ -58,7 +58,7 @@ bool PipelineTransport::Seek(gint64 position) {
                          GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     if (done) {
         mRunningAtHold = 0;
-        mSeekTarget = position;
+        mSegmentStart = position;
     }
     if (resume) {
         mWantsPlay = false;
@@ -68,14 +68,13 @@ bool PipelineTransport::Seek(gint64 position) {
 }
 
 bool PipelineTransport::Position(gint64& position) {
-    if (mSeekTarget >= 0) {
-        if (gst_element_get_state(mPipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
-            position = mSeekTarget;
-            return true;
-        }
-        mSeekTarget = -1;
-    }
-    return gst_element_query_position(mPipeline, GST_FORMAT_TIME, &position);
+    if (mPlaying) return gst_element_query_position(mPipeline, GST_FORMAT_TIME, &position);
+    // A paused sink answers with the end of the frame it holds; the
+    // position is where the seek or the pause left the stream.
+    position = mSegmentStart + static_cast<gint64>(mRunningAtHold);
+    gint64 duration = 0;
+    if (Duration(duration) && position > duration) position = duration;
+    return true;
 }
 
 bool PipelineTransport::Duration(gint64& duration) {

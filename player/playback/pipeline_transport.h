@@ -45,8 +45,9 @@ class PipelineTransport {
     // Running time reached when the pipeline last stopped playing; 0 after a
     // flushing seek, so the next start continues from the right place.
     GstClockTime mRunningAtHold = 0;
-    // A seek not yet prerolled answers position queries with its target.
-    gint64 mSeekTarget = -1;
+    // Where the last seek put the stream; with mRunningAtHold it gives the
+    // position while not playing, as the clock did when playing stopped.
+    gint64 mSegmentStart = 0;
 };
 
 // The clock every graph runs on.

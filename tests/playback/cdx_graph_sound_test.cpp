@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include "player/playback/cdx_graph.h"
+#include "player/playback/graph_render.h"
+#include "tests/playback/test_support.h"
+
+namespace korvo::playback {
+namespace {
+
+using test::Media;
+using test::Spin;
+using test::WaitFor;
+
+double Position(CDXGraph& graph) {
+    double seconds = -1;
+    EXPECT_TRUE(graph.GetPositionSeconds(seconds));
+    return seconds;
+}
+
+class SoundTest : public testing::Test {
+  protected:
+    void TearDown() override { mGraph.DestroyGraph(); }
+    CDXGraph mGraph;
+};
+
+TEST_F(SoundTest, WavPlaysInRealTimeWithRightDurationAndSeeks) {
+    ASSERT_TRUE(mGraph.CreateGraph(nullptr));
+    ASSERT_TRUE(mGraph.RenderChannelFile(Media("sound.wav")));
+    EXPECT_FALSE(mGraph.mIsContainer);
+    EXPECT_DOUBLE_EQ(mGraph.GetDurationSeconds(), 20.0);
+    EXPECT_DOUBLE_EQ(mGraph.mDuration, 20.0);
+    double probed = 0;
+    ASSERT_TRUE(mGraph.QueryDurationSeconds(probed));
+    EXPECT_DOUBLE_EQ(probed, 20.0);
+
+    mGraph.Run();
+    Spin(1000);
+    EXPECT_NEAR(Position(mGraph), 1.0, 0.2);
+    mGraph.Pause();
+    ASSERT_TRUE(mGraph.SeekToSeconds(12.5));
+    ASSERT_TRUE(WaitFor([&] {
+        return gst_element_get_state(mGraph.mGraph, nullptr, nullptr, 0) ==
+               GST_STATE_CHANGE_SUCCESS;
+    }));
+    EXPECT_DOUBLE_EQ(Position(mGraph), 12.5);
+    mGraph.Run();
+    Spin(1000);
+    EXPECT_NEAR(Position(mGraph), 13.5, 0.2);
+}
+
+TEST_F(SoundTest, EndComesAfterTheFileLengthNotBefore) {
+    ASSERT_TRUE(mGraph.CreateGraph(nullptr));
+    ASSERT_TRUE(mGraph.RenderChannelFile(Media("short.wav")));
+    EXPECT_DOUBLE_EQ(mGraph.GetDurationSeconds(), 1.5);
+    QElapsedTimer clock;
+    clock.start();
+    mGraph.Run();
+    ASSERT_TRUE(WaitFor([&] { return mGraph.ProcessGraphEvents() == 2; }, 4000));
+    EXPECT_NEAR(clock.elapsed() / 1000.0, 1.5, 0.3);
+    EXPECT_TRUE(mGraph.IsPaused());
+    EXPECT_EQ(Position(mGraph), 0.0);
+}
+
+TEST_F(SoundTest, VolumeIsHundredthsOfADecibel) {
+    ASSERT_TRUE(mGraph.CreateGraph(nullptr));
+    ASSERT_TRUE(mGraph.RenderChannelFile(Media("sound.wav")));
+    GstElement* volume = gst_bin_get_by_name(GST_BIN(mGraph.mGraph), kVolumeName);
+    ASSERT_NE(volume, nullptr);
+    struct Case {
+        long level;
+        double gain;
+        bool mute;
+    };
+    for (const Case& c : {Case{-2000, 0.1, false}, Case{0, 1.0, false}, Case{-10000, 0.0, true},
+                          Case{-600, 0.501187, false}}) {
+        mGraph.SetVolume(c.level);
+        EXPECT_EQ(mGraph.GetVolume(), c.level);
+        double gain = -1;
+        gboolean mute = FALSE;
+        g_object_get(volume, "volume", &gain, "mute", &mute, nullptr);
+        EXPECT_NEAR(gain, c.gain, 1e-6) << c.level;
+        EXPECT_EQ(mute != FALSE, c.mute) << c.level;
+    }
+    gst_object_unref(volume);
+}
+
+TEST_F(SoundTest, ChosenDeviceIsBorrowedAndGivenBack) {
+    GstElement* device =
+        GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("fakeaudiosink", nullptr)));
+    for (int build = 0; build < 2; ++build) {
+        CDXGraph graph;
+        ASSERT_TRUE(graph.CreateGraph(nullptr));
+        graph.mpAudioRender = device;
+        ASSERT_TRUE(graph.RenderChannelFile(Media("sound.wav")));
+        EXPECT_EQ(GST_OBJECT_PARENT(device), GST_OBJECT(graph.mGraph));
+        EXPECT_STREQ(GST_OBJECT_NAME(device), kAudioRenderName);
+        graph.Run();
+        Spin(300);
+        EXPECT_GT(Position(graph), 0.1);
+        graph.DestroyGraph();
+        EXPECT_EQ(graph.mpAudioRender, nullptr);
+        EXPECT_EQ(GST_OBJECT_PARENT(device), nullptr);
+    }
+    EXPECT_EQ(GST_OBJECT_REFCOUNT_VALUE(device), 1);
+    gst_object_unref(device);
+}
+
+}  // namespace
+}  // namespace korvo::playback

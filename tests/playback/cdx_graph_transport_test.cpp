@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <memory>
+#include <vector>
+
+#include "player/playback/cdx_graph.h"
+#include "tests/playback/test_support.h"
+
+namespace korvo::playback {
+namespace {
+
+using test::Media;
+using test::Spin;
+using test::WaitFor;
+
+constexpr double kFrame = 0.04;
+
+double Position(CDXGraph& graph) {
+    double seconds = -1;
+    EXPECT_TRUE(graph.GetPositionSeconds(seconds));
+    return seconds;
+}
+
+// Lands once the graph has settled on `seconds` (the seek has prerolled).
+bool SettlesAt(CDXGraph& graph, double seconds) {
+    return WaitFor([&] {
+        double now = -1;
+        return graph.GetPositionSeconds(now) && now == seconds &&
+               gst_element_get_state(graph.mGraph, nullptr, nullptr, 0) == GST_STATE_CHANGE_SUCCESS;
+    });
+}
+
+class TransportTest : public testing::Test {
+  protected:
+    CDXGraph& Open(const std::string& name) {
+        auto graph = std::make_unique<CDXGraph>();
+        EXPECT_TRUE(graph->CreateGraph(nullptr));
+        EXPECT_TRUE(graph->RenderChannelFile(Media(name)));
+        mGraphs.push_back(std::move(graph));
+        return *mGraphs.back();
+    }
+    void TearDown() override {
+        for (auto& graph : mGraphs) {
+            graph->SetEventWindow(nullptr);
+            graph->DestroyGraph();
+        }
+    }
+    std::vector<std::unique_ptr<CDXGraph>> mGraphs;
+};
+
+TEST_F(TransportTest, RunPauseStopAndAccurateSeek) {
+    CDXGraph& graph = Open("vga.kvx");
+    EXPECT_EQ(Position(graph), 0.0);
+    graph.Run();
+    EXPECT_TRUE(graph.IsRunning());
+    Spin(1000);
+    const double played = Position(graph);
+    EXPECT_NEAR(played, 1.0, 0.25);
+
+    graph.Pause();
+    EXPECT_TRUE(graph.IsPaused());
+    const double held = Position(graph);
+    Spin(300);
+    EXPECT_NEAR(Position(graph), held, 0.001);
+
+    // A seek between key frames lands exactly, and reads back at once.
+    EXPECT_TRUE(graph.SeekToSeconds(12.5));
+    EXPECT_EQ(Position(graph), 12.5);
+    EXPECT_TRUE(SettlesAt(graph, 12.5));
+    EXPECT_TRUE(graph.IsPaused());
+
+    graph.Stop();
+    EXPECT_TRUE(graph.IsStopped());
+    EXPECT_FALSE(graph.IsPaused());
+    EXPECT_EQ(Position(graph), 12.5);
+    EXPECT_FALSE(graph.SeekToSeconds(-1.0));
+}
+
+TEST_F(TransportTest, SeekWhileRunningGoesOnRunning) {
+    CDXGraph& graph = Open("vga.kvx");
+    graph.Run();
+    Spin(300);
+    ASSERT_TRUE(graph.SeekToSeconds(5.0));
+    EXPECT_TRUE(graph.IsRunning());
+    Spin(700);
+    EXPECT_NEAR(Position(graph), 5.6, 0.25);
+}
+
+TEST_F(TransportTest, CompletionIsAnnouncedAndLeavesTheGraphPausedAtZero) {
+    CDXGraph& graph = Open("short.kvx");
+    test::NotifyCounter owner;
+    ASSERT_TRUE(graph.SetEventWindow(&owner));
+    EXPECT_EQ(graph.ProcessGraphEvents(), 1);
+    graph.SeekToSeconds(1.0);
+    graph.Run();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitFor([&] { return owner.count > 0; }, 5000));
+    // One second was left to play, in real time.
+    EXPECT_GT(clock.elapsed(), 800);
+    EXPECT_EQ(graph.ProcessGraphEvents(), 2);
+    EXPECT_TRUE(graph.IsPaused());
+    EXPECT_EQ(Position(graph), 0.0);
+    EXPECT_EQ(graph.ProcessGraphEvents(), 1);
+
+    // Without a window the events still queue, unannounced.
+    graph.SetEventWindow(nullptr);
+    graph.SeekToSeconds(1.8);
+    graph.Run();
+    Spin(800);
+    EXPECT_EQ(owner.count, 1);
+    EXPECT_EQ(graph.ProcessGraphEvents(), 2);
+    EXPECT_TRUE(graph.IsPaused());
+}
+
+TEST_F(TransportTest, GraphsStartedTogetherShareClockAndBaseTime) {
+    CDXGraph& first = Open("vga.kvx");
+    CDXGraph& second = Open("vga.kvx");
+    CDXGraph& sound = Open("sound.wav");
+    // Different amounts of decoding before each first picture.
+    first.SeekToSeconds(3.0);
+    second.SeekToSeconds(3.96);
+    second.SeekToSeconds(3.0);
+    for (CDXGraph* graph : {&first, &second, &sound}) graph->Run();
+    Spin(1500);
+    const GstClockTime base = gst_element_get_base_time(first.mGraph);
+    EXPECT_EQ(gst_element_get_base_time(second.mGraph), base);
+    EXPECT_EQ(gst_element_get_base_time(sound.mGraph), base);
+    EXPECT_EQ(gst_pipeline_get_clock(GST_PIPELINE(first.mGraph)),
+              gst_pipeline_get_clock(GST_PIPELINE(sound.mGraph)));
+    const double a = Position(first);
+    const double b = Position(second);
+    EXPECT_NEAR(a, b, kFrame);
+    EXPECT_NEAR(a, 4.5, 0.25);
+    EXPECT_NEAR(Position(sound), 1.5, 0.25);
+}
+
+}  // namespace
+}  // namespace korvo::playback

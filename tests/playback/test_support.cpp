@@ -1,0 +1,87 @@
+#include "tests/playback/test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <cstdlib>
+
+#include "player/playback/graph_event.h"
+#include "player/playback/rotation_setting.h"
+
+namespace korvo::playback::test {
+
+std::string Media(const std::string& name) {
+    return std::string(PLAYBACK_MEDIA_DIR) + "/" + name;
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void Spin(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+QImage ReferenceFrame(const std::string& path, int index, const std::string& filters) {
+    std::string chain = "select=eq(n\\," + std::to_string(index) + ")";
+    if (!filters.empty()) chain += "," + filters;
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-i", QString::fromStdString(path), "-vf",
+                            QString::fromStdString(chain), "-frames:v", "1", "-f", "image2pipe",
+                            "-vcodec", "ppm", "-"});
+    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return {};
+    QImage image;
+    image.loadFromData(ffmpeg.readAllStandardOutput(), "PPM");
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+double MeanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 255.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 3; ++i) sum += std::abs(p[i] - q[i]);
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+MessageRecorder::MessageRecorder(platform::MessageAnswer answer) {
+    mPrevious = platform::SetMessageHandler([this, answer](const std::string& text,
+                                                           const std::string& caption,
+                                                           platform::MessageButtons buttons) {
+        mBoxes.push_back({text, caption, buttons});
+        return answer;
+    });
+}
+
+MessageRecorder::~MessageRecorder() {
+    platform::SetMessageHandler(mPrevious);
+}
+
+bool NotifyCounter::event(QEvent* event) {
+    if (event->type() != kGraphNotifyEvent) return QObject::event(event);
+    ++count;
+    return true;
+}
+
+void SetRotationSetting(int mode) {
+    WriteRotationSetting(mode);
+}
+
+}  // namespace korvo::playback::test

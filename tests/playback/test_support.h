@@ -1,0 +1,60 @@
+// Shared helpers of the channel graph tests.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+
+namespace korvo::playback::test {
+
+// A file made by make_media.sh.
+std::string Media(const std::string& name);
+
+// Runs the event loop until `done` holds or `timeoutMs` passes.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the event loop for `ms`.
+void Spin(int ms);
+
+// Frame `index` of `path` decoded by ffmpeg, after the filter chain
+// `filters` (e.g. "scale=400:300"), as RGB; null on failure.
+QImage ReferenceFrame(const std::string& path, int index, const std::string& filters);
+
+// Mean absolute difference per channel of two RGB images of one size; 255
+// when the sizes differ.
+double MeanDifference(const QImage& a, const QImage& b);
+
+// Records every message box and answers with `answer`; restores the
+// previous handler when it goes.
+class MessageRecorder {
+  public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        platform::MessageButtons buttons;
+    };
+    explicit MessageRecorder(platform::MessageAnswer answer = platform::MessageAnswer::Ok);
+    ~MessageRecorder();
+    const std::vector<Box>& Boxes() const { return mBoxes; }
+
+  private:
+    std::vector<Box> mBoxes;
+    platform::MessageHandler mPrevious;
+};
+
+// Counts the graph-notify events posted to it.
+class NotifyCounter : public QObject {
+  public:
+    int count = 0;
+
+  protected:
+    bool event(QEvent* event) override;
+};
+
+// Writes Rotate.ini with `mode` under the test run's config folder.
+void SetRotationSetting(int mode);
+
+}  // namespace korvo::playback::test
