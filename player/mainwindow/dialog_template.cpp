@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QSlider>
 
 #include "player/controls/xtip_combo_box.h"
@@ -29,7 +30,7 @@ constexpr ControlTemplate kTemplate130[] = {
     {1002, K::CenteredLabel,  "3",      10, 191,  10,   8, false, false},
     {1003, K::CenteredLabel,  "4",     446, 191,  10,   8, false, false},
     {1029, K::Trackbar,       "",        5, 382, 348,  15, false, false},
-    {1027, K::Label,          "0.0",   355, 385,  28,   8, false, false},
+    {1027, K::RightLabel,     "0.0",   355, 385,  28,   8, false, false},
     {1018, K::Label,          "/",     384, 385,   6,   8, false, false},
     {1028, K::Label,          "0.0",   391, 385,  28,   8, false, false},
     {1015, K::Label,          "s",     420, 385,   8,   8, false, false},
@@ -56,6 +57,17 @@ constexpr ControlTemplate kTemplate130[] = {
 };
 // clang-format on
 
+// Check boxes as narrow as the template's need the box and its text close
+// together.
+class CompactCheckStyle : public QProxyStyle {
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 QWidget* MakeDropDownList(QWidget* parent, const QRect& rect) {
     auto* combo = new CXTipComboBox(parent);
     combo->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -78,6 +90,11 @@ QWidget* MakeWidget(const ControlTemplate& t, QWidget* parent) {
             return new VideoPane(VideoPane::Edge::Sunken, parent);
         case K::Label:
             return new QLabel(text, parent);
+        case K::RightLabel: {
+            auto* label = new QLabel(text, parent);
+            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            return label;
+        }
         case K::CenteredLabel: {
             auto* label = new QLabel(text, parent);
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -123,8 +140,21 @@ std::span<const ControlTemplate> Template130() {
     return kTemplate130;
 }
 
+QFont TemplateFont(const QFont& desktopFont) {
+    QFont font = desktopFont;
+    font.setFamilies({"Tahoma", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial",
+                      "Nimbus Sans", desktopFont.family()});
+    font.setPointSize(8);
+    return font;
+}
+
 void CreateTemplateControls(QWidget* client) {
-    for (const ControlTemplate& t : kTemplate130) CreateControl(t, client);
+    auto* checkStyle = new CompactCheckStyle;
+    checkStyle->setParent(client);
+    for (const ControlTemplate& t : kTemplate130) {
+        QWidget* control = CreateControl(t, client);
+        if (t.kind == K::CheckBox) control->setStyle(checkStyle);
+    }
 }
 
 QWidget* FindControl(const QWidget* root, int id) {

@@ -3,6 +3,7 @@
 // from it with absolute geometry; the window moves them itself on resize.
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 #include <span>
 
@@ -16,6 +17,7 @@ enum class ControlKind {
     BlackFramePane,  // video pane with a black frame
     SunkenPane,      // the single large video pane
     Label,           // static text, left-aligned
+    RightLabel,      // static text, right-aligned
     CenteredLabel,   // static text, centred
     CheckBox,        // automatic check box
     IconButton,      // push button showing an icon
@@ -35,6 +37,11 @@ struct ControlTemplate {
 };
 
 std::span<const ControlTemplate> Template130();
+
+// The template's 8-point font. The layout was drawn for a narrow sans
+// serif; the first installed of a few such families comes closest, the
+// desktop's own family is the last resort.
+QFont TemplateFont(const QFont& desktopFont);
 
 // Creates every control of the template as a child of `client`, each named
 // by its identifier, in the template's order (which is also the tab order).

@@ -6,6 +6,7 @@
 
 IconPushButton::IconPushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setAutoDefault(false);
+    setIconSize(QSize(24, 24));
 }
 
 void IconPushButton::paintEvent(QPaintEvent*) {

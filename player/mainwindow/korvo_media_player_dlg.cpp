@@ -51,9 +51,7 @@ void CKorvoMediaPlayerDlg::CreateFromTemplate() {
     setWindowTitle(QString::fromLatin1(kTemplateCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    QFont dialogFont = font();
-    dialogFont.setPointSize(8);
-    setFont(dialogFont);
+    setFont(TemplateFont(font()));
     setAcceptDrops(true);
 
     m_menuBar = new QMenuBar(this);

@@ -9,4 +9,11 @@ class VideoPane : public QFrame {
   public:
     enum class Edge { Black, Sunken };
     VideoPane(Edge edge, QWidget* parent);
+    Edge edge() const { return m_edge; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Edge m_edge;
 };

@@ -1,0 +1,36 @@
+// Records the program's message boxes instead of showing them, for as long
+// as it lives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+
+class MessageRecorder {
+  public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        korvo::platform::MessageButtons buttons;
+    };
+
+    MessageRecorder() {
+        m_previous = korvo::platform::SetMessageHandler(
+            [this](const std::string& text, const std::string& caption,
+                   korvo::platform::MessageButtons buttons) {
+                boxes.push_back({text, caption, buttons});
+                return buttons == korvo::platform::MessageButtons::Ok
+                           ? korvo::platform::MessageAnswer::Ok
+                           : korvo::platform::MessageAnswer::Cancel;
+            });
+    }
+    ~MessageRecorder() { korvo::platform::SetMessageHandler(std::move(m_previous)); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<Box> boxes;
+
+  private:
+    korvo::platform::MessageHandler m_previous;
+};
