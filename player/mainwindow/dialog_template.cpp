@@ -31,7 +31,7 @@ constexpr ControlTemplate kTemplate130[] = {
     {1003, K::CenteredLabel,  "4",     446, 191,  10,   8, false, false},
     {1029, K::Trackbar,       "",        5, 382, 348,  15, false, false},
     {1027, K::RightLabel,     "0.0",   355, 385,  28,   8, false, false},
-    {1018, K::Label,          "/",     384, 385,   6,   8, false, false},
+    {1018, K::CenteredLabel,  "/",     384, 385,   6,   8, false, false},
     {1028, K::Label,          "0.0",   391, 385,  28,   8, false, false},
     {1015, K::Label,          "s",     420, 385,   8,   8, false, false},
     {1016, K::IconButton,     "Play",   26, 397,  26,  20, false, false},

@@ -31,6 +31,7 @@ CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe)
 }
 
 CKorvoMediaPlayerDlg::~CKorvoMediaPlayerDlg() {
+    qApp->removeEventFilter(this);
     if (m_probe) m_probe->DestroyGraph();
     for (GstElement* device : m_audioDevices) gst_object_unref(device);
 }

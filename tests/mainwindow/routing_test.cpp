@@ -135,6 +135,14 @@ class RoutingTest : public QObject {
         QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
     }
 
+    void exitShortcutEndsTheWindow() {
+        QSignalSpy finished(m_dlg.get(), &QDialog::finished);
+        m_dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_dlg.get()));
+        QTest::keyClick(m_dlg->GetDlgItem(1009), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(finished.count(), 1);
+    }
+
     // The list messages and graph notices are taken by the window, answered
     // with 0, and leave it running.
     void ownMessagesAreAnswered() {

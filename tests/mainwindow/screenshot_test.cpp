@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "fake_probe.h"
+#include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/mainwindow/window_messages.h"
 
 namespace {
 
@@ -70,6 +72,24 @@ class ScreenshotTest : public QObject {
         QFETCH(int, id);
         const QRect inner = Inner(id, 4);
         QCOMPARE(DarkPixels(m_shot, inner, 20), inner.width() * inner.height());
+    }
+
+    // The File pop-up opened by message 0x478 over the window, saved as a
+    // second picture.
+    void fileMenuOpensOverTheWindow() {
+        QMenu* file = korvo::mainwindow::GetSubMenu(m_dlg->Menu(), 0);
+        korvo::mainwindow::PopupMenuMessage message(QRect(60, 40, 30, 20));
+        QCoreApplication::sendEvent(m_dlg.get(), &message);
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QTest::qWait(300);
+        const QRect area = m_dlg->frameGeometry().united(file->geometry());
+        const QImage shot = m_dlg->screen()
+                                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                .toImage();
+        QVERIFY(shot.save(QStringLiteral(KORVO_MENU_SCREENSHOT)));
+        const QRect menuInShot = file->geometry().translated(-area.topLeft());
+        QVERIFY(DarkPixels(shot, menuInShot.adjusted(4, 4, -4, -4), 100) > 50);  // item texts
+        file->hide();
     }
 
   private:
