@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "turnfilter/pixel_groups.h"
+
 namespace korvo::turnfilter {
 
 namespace {
 
-// Tile edge, in pixels, of the quarter turns and the transpose: a tile's
-// source rows and destination rows stay in the first-level cache while it is
-// moved.
-constexpr std::int32_t kTile = 32;
+// Tile of the quarter turns and the transpose, in destination pixels: 16
+// destination rows (16 source pixels of each source row, whole cache lines
+// for both pixel sizes) by 128 destination columns (source rows). Measured
+// on 640x480 and 1920x1080 frames against square tiles of 32 and 64, this
+// shape was the fastest for both pixel sizes.
+constexpr std::int32_t kTileRows = 16;
+constexpr std::int32_t kTileCols = 128;
 
 template <int B>
 inline void CopyPixel(std::uint8_t* d, const std::uint8_t* s) {
@@ -34,42 +39,86 @@ void CopyRows(ConstPlane src, const FrameDesc& f, Plane dst, bool upsideDown) {
     }
 }
 
-// Modes 2 and 5: each row reversed pixel by pixel.
+// Modes 2 and 5: each row reversed, four pixels at a time.
 template <int B>
 void MirrorRows(ConstPlane src, const FrameDesc& f, Plane dst, bool upsideDown) {
     for (std::int32_t r = 0; r < f.height; ++r) {
         const std::int32_t dr = upsideDown ? f.height - 1 - r : r;
         const std::uint8_t* s = src.row0 + r * src.stride;
-        std::uint8_t* d = dst.row0 + dr * dst.stride + (f.width - 1) * B;
-        for (std::int32_t x = 0; x < f.width; ++x, s += B, d -= B) CopyPixel<B>(d, s);
+        std::uint8_t* d = dst.row0 + dr * dst.stride + f.width * B;  // one past the row
+        std::int32_t x = 0;
+        if constexpr (groups::kFastPath) {
+            for (; x + 4 <= f.width; x += 4, s += 4 * B) groups::Reverse4<B>(d -= 4 * B, s);
+        }
+        for (; x < f.width; ++x, s += B) CopyPixel<B>(d -= B, s);
     }
 }
 
 // Modes 1, 3 and 6. Destination pixel (column j, row i) takes source pixel
-// x = x0 + xStep * i, r = r0 + rStep * j; the destination is written row by
-// row inside square tiles.
+// x = x0 + xStep * i, r = r0 + rStep * j.
 template <int B>
-void TurnTiled(ConstPlane src, const FrameDesc& f, Plane dst) {
-    const bool fromRight = f.mode == 1 || f.mode == 6;  // destination row 0 = source column W-1
-    const bool fromTop = f.mode == 3 || f.mode == 6;    // destination column 0 = source row H-1
-    const std::int32_t outRows = f.width;
-    const std::int32_t outCols = f.height;
-    const std::ptrdiff_t xStep = fromRight ? -B : B;
-    const std::ptrdiff_t rStep = fromTop ? -src.stride : src.stride;
-    const std::uint8_t* origin = src.row0 + (fromRight ? (f.width - 1) * B : 0) +
-                                 (fromTop ? (f.height - 1) * src.stride : 0);
-    for (std::int32_t i0 = 0; i0 < outRows; i0 += kTile) {
-        const std::int32_t i1 = std::min(i0 + kTile, outRows);
-        for (std::int32_t j0 = 0; j0 < outCols; j0 += kTile) {
-            const std::int32_t j1 = std::min(j0 + kTile, outCols);
-            for (std::int32_t i = i0; i < i1; ++i) {
-                const std::uint8_t* s = origin + i * xStep + j0 * rStep;
-                std::uint8_t* d = dst.row0 + i * dst.stride + j0 * B;
-                for (std::int32_t j = j0; j < j1; ++j, s += rStep, d += B) CopyPixel<B>(d, s);
+class Turn {
+  public:
+    Turn(ConstPlane src, const FrameDesc& f, Plane dst)
+        : fromRight_(f.mode == 1 || f.mode == 6),  // destination row 0 = source column W-1
+          fromTop_(f.mode == 3 || f.mode == 6),    // destination column 0 = source row H-1
+          xStep_(fromRight_ ? -B : B),
+          rStep_(fromTop_ ? -src.stride : src.stride),
+          origin_(src.row0 + (fromRight_ ? (f.width - 1) * B : 0) +
+                  (fromTop_ ? (f.height - 1) * src.stride : 0)),
+          dst_(dst),
+          rows_(f.width),
+          cols_(f.height) {}
+
+    // Tiles keep their source and destination rows in the first-level
+    // cache; inside a tile, 4 x 4 blocks are transposed whole.
+    void Run() const {
+        for (std::int32_t i0 = 0; i0 < rows_; i0 += kTileRows) {
+            const std::int32_t i1 = std::min(i0 + kTileRows, rows_);
+            for (std::int32_t j0 = 0; j0 < cols_; j0 += kTileCols) {
+                const std::int32_t j1 = std::min(j0 + kTileCols, cols_);
+                const std::int32_t iBlocks = groups::kFastPath ? i0 + (i1 - i0) / 4 * 4 : i0;
+                const std::int32_t jBlocks = groups::kFastPath ? j0 + (j1 - j0) / 4 * 4 : j0;
+                for (std::int32_t i = i0; i < iBlocks; i += 4) {
+                    for (std::int32_t j = j0; j < jBlocks; j += 4) Block(i, j);
+                }
+                Pixels(i0, iBlocks, jBlocks, j1);
+                Pixels(iBlocks, i1, j0, j1);
             }
         }
     }
-}
+
+  private:
+    const std::uint8_t* Source(std::int32_t i, std::int32_t j) const {
+        return origin_ + i * xStep_ + j * rStep_;
+    }
+
+    void Block(std::int32_t i, std::int32_t j) const {
+        // The four source pixels of a source row lie side by side in memory,
+        // starting at pixel i, or at pixel i + 3 when they run right to left.
+        const std::int32_t first = fromRight_ ? i + 3 : i;
+        const std::uint8_t* rows[4] = {Source(first, j), Source(first, j + 1), Source(first, j + 2),
+                                       Source(first, j + 3)};
+        groups::Transpose4<B>(rows, fromRight_, dst_.row0 + i * dst_.stride + j * B, dst_.stride);
+    }
+
+    void Pixels(std::int32_t i0, std::int32_t i1, std::int32_t j0, std::int32_t j1) const {
+        for (std::int32_t i = i0; i < i1; ++i) {
+            const std::uint8_t* s = Source(i, j0);
+            std::uint8_t* d = dst_.row0 + i * dst_.stride + j0 * B;
+            for (std::int32_t j = j0; j < j1; ++j, s += rStep_, d += B) CopyPixel<B>(d, s);
+        }
+    }
+
+    const bool fromRight_;
+    const bool fromTop_;
+    const std::ptrdiff_t xStep_;
+    const std::ptrdiff_t rStep_;
+    const std::uint8_t* const origin_;
+    const Plane dst_;
+    const std::int32_t rows_;
+    const std::int32_t cols_;
+};
 
 template <int B>
 void Dispatch(ConstPlane src, const FrameDesc& f, Plane dst) {
@@ -87,7 +136,7 @@ void Dispatch(ConstPlane src, const FrameDesc& f, Plane dst) {
             MirrorRows<B>(src, f, dst, true);
             break;
         default:
-            TurnTiled<B>(src, f, dst);
+            Turn<B>(src, f, dst).Run();
             break;
     }
 }

@@ -51,10 +51,17 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* psp
     GST_OBJECT_LOCK(self);
     const gint old = self->mode;
     self->mode = g_value_get_int(value);
-    const bool changed = old != self->mode;
+    const gint mode = self->mode;
     GST_OBJECT_UNLOCK(self);
+    if (old == mode) return;
+    // Frames stop passing through untouched at once. They pass through again
+    // at once when the sizes stay as they are; after a quarter turn the new
+    // sizes are agreed first (SetInfo).
+    if (mode != 0 || !SwapsSides(old)) {
+        gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(self), mode == 0);
+    }
     // A linked element renegotiates so the picture size follows the mode.
-    if (changed) gst_base_transform_reconfigure_src(GST_BASE_TRANSFORM(self));
+    gst_base_transform_reconfigure_src(GST_BASE_TRANSFORM(self));
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
@@ -111,6 +118,9 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
                          GST_VIDEO_INFO_WIDTH(in), GST_VIDEO_INFO_HEIGHT(in));
         return FALSE;
     }
+    // Mode 0 hands frames on as they came, the way GStreamer's identity
+    // transforms do, instead of copying them.
+    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), mode == 0);
     return TRUE;
 }
 

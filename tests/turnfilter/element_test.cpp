@@ -106,6 +106,36 @@ TEST(Caps, QuarterTurnsSwapSidesAndAspect) {
     gst_harness_teardown(h);
 }
 
+TEST(Caps, ModeZeroPassesFramesThroughAndModeChangesTakeHold) {
+    GstHarness* h = TurnHarness(0);
+    ASSERT_NE(h, nullptr);
+    const GstVideoInfo in = Info(GST_VIDEO_FORMAT_RGB, 6, 4);
+    gst_harness_set_src_caps(h, gst_video_info_to_caps(&in));
+    GstBuffer* frame = RandomFrame(in, 5);
+    // Each step: the mode, whether the frame itself comes out, and the
+    // width that must be agreed.
+    const struct {
+        int mode;
+        bool same;
+        int width;
+    } steps[] = {{0, true, 6}, {1, false, 4}, {0, true, 6}, {2, false, 6}, {0, true, 6}};
+    for (const auto& step : steps) {
+        g_object_set(h->element, "rotation", step.mode, nullptr);
+        ASSERT_EQ(gst_harness_push(h, gst_buffer_ref(frame)), GST_FLOW_OK);
+        GstBuffer* out = gst_harness_pull(h);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out == frame, step.same) << "mode " << step.mode;
+        GstCaps* caps = gst_pad_get_current_caps(h->sinkpad);
+        GstVideoInfo now;
+        ASSERT_TRUE(gst_video_info_from_caps(&now, caps));
+        EXPECT_EQ(GST_VIDEO_INFO_WIDTH(&now), step.width) << "mode " << step.mode;
+        gst_caps_unref(caps);
+        gst_buffer_unref(out);
+    }
+    gst_buffer_unref(frame);
+    gst_harness_teardown(h);
+}
+
 TEST(Caps, YuvIsRefused) {
     GstHarness* h = TurnHarness(0);
     ASSERT_NE(h, nullptr);
