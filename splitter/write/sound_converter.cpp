@@ -109,7 +109,8 @@ uint32_t SoundConverter::Convert(const uint8_t* in, uint32_t size, uint8_t* out,
         }
     }
     if (phase_ == Phase::kBlock && fill_ > 0) std::memcpy(carry_.data(), out + written, fill_);
-    if (!was_started && *started == 0) ++objects_dropped_;
+    // Half a marker at the end still counts towards the next object.
+    if (!was_started && *started == 0 && phase_ != Phase::kSearchAfterE1) ++objects_dropped_;
     return written;
 }
 

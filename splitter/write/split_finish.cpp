@@ -2,6 +2,7 @@
 // index, the WAV header; and the release of everything the run held.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "splitter/write/split_state.h"
@@ -9,6 +10,15 @@
 namespace kvx_write_detail {
 
 namespace {
+
+// A channel that received no packet would keep a header announcing an
+// object and a size the file does not hold, and readers would run past its
+// end. Emptied, every reader refuses it at once.
+void EmptyChannelFile(kvx_file* file) {
+    auto* stream = static_cast<FILE*>(file->iostream.opaque);
+    if (stream == nullptr || std::fflush(stream) != 0) return;
+    if (ftruncate(fileno(stream), 0) == 0) file->file_size = 0;
+}
 
 int WriteIndex(SplitState& state, int slot) {
     kvx_file* file = state.channel_file[slot];
@@ -29,7 +39,10 @@ int FinishVideoChannel(SplitState& state, int slot) {
     int rc = HandOver(state, slot);
     if (rc < 0) return rc;
     kvx_file* file = state.channel_file[slot];
-    if (file->data_packets_count == 0) return KVX_SUCCESS;
+    if (file->data_packets_count == 0) {
+        EmptyChannelFile(file);
+        return KVX_SUCCESS;
+    }
     kvx_rewrite_header(slot, file, state.header_copy[slot], state.av_sync);
     if (state.av_sync && slot != state.owner_slot) return KVX_SUCCESS;
     return WriteIndex(state, slot);

@@ -1,0 +1,124 @@
+// What a split does besides writing channels: progress and cancel, refused
+// paths, output files that cannot be made, the recording released whatever
+// happens, and the codes of recordings that break while being split.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "split_test_support.h"
+
+namespace kvx_split_test {
+namespace {
+
+using kvx_test::MultiPayloadPacket;
+using kvx_test::Payload;
+using kvx_test::RecordingBuilder;
+using kvx_test::TempDir;
+
+// Channels 1 and 2, eight packets.
+RecordingBuilder EightPackets() {
+    RecordingBuilder b;
+    for (uint8_t i = 0; i < 8; ++i) {
+        b.packets.push_back(MultiPayloadPacket({Payload{.stream = 2,
+                                                        .key = i == 0,
+                                                        .object_number = i,
+                                                        .pts = 40u * i,
+                                                        .data = Bytes(3000, i)},
+                                                Payload{.stream = 3,
+                                                        .key = i == 0,
+                                                        .object_number = i,
+                                                        .pts = 40u * i,
+                                                        .data = Bytes(2000, i)}}));
+    }
+    return b;
+}
+
+size_t FilesIn(const std::string& folder) {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        n += entry.is_regular_file();
+    return n;
+}
+
+struct Progress {
+    std::vector<std::pair<uint64_t, uint64_t>> calls;
+    uint64_t stop_at = 0;
+    static int Call(uint64_t done, uint64_t total, void* user) {
+        auto* p = static_cast<Progress*>(user);
+        p->calls.push_back({done, total});
+        return p->stop_at != 0 && done >= p->stop_at;
+    }
+};
+
+class SplitControl : public ::testing::Test {
+  protected:
+    void TearDown() override { kvx_set_progress_callback(nullptr, nullptr); }
+    TempDir dir_, out_;
+};
+
+TEST_F(SplitControl, ProgressCountsEveryPacket) {
+    Progress progress;
+    kvx_set_progress_callback(Progress::Call, &progress);
+    ASSERT_EQ(Split(EightPackets().Write(dir_.path()), out_.path()), KVX_SUCCESS);
+    ASSERT_EQ(progress.calls.size(), 8u);
+    for (uint64_t i = 0; i < 8; ++i)
+        EXPECT_EQ(progress.calls[i], std::make_pair(i + 1, uint64_t{8}));
+    EXPECT_EQ(FilesIn(out_.path()), 5u);
+}
+
+TEST_F(SplitControl, CancelLeavesNothingBehind) {
+    for (bool av_sync : {false, true}) {
+        SCOPED_TRACE(av_sync);
+        Progress progress;
+        progress.stop_at = 3;
+        kvx_set_progress_callback(Progress::Call, &progress);
+        EXPECT_EQ(Split(EightPackets().Write(dir_.path()), out_.path(), av_sync),
+                  KVX_ERROR_CANCELLED);
+        EXPECT_EQ(progress.calls.size(), 3u);
+        EXPECT_EQ(FilesIn(out_.path()), 0u);
+        EXPECT_EQ(g_current_recording, nullptr);
+    }
+    EXPECT_STREQ(kvx_split_result_name(KVX_ERROR_CANCELLED), "KVX_ERROR_CANCELLED");
+}
+
+TEST_F(SplitControl, PathThatDoesNotFitIsRefused) {
+    const std::string path = EightPackets().Write(dir_.path());
+    std::string folder = out_.path() + "/";
+    folder.append(259 - folder.size() - std::string("/Video1.kvx").size(), 'd');
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    EXPECT_EQ(Split(path, folder), KVX_SUCCESS);  // 259 characters and the terminator fit
+
+    std::string longer = folder + "x";
+    ASSERT_TRUE(std::filesystem::create_directory(longer));
+    EXPECT_EQ(Split(path, longer), KVX_ERROR_PATH_TOO_LONG);
+    EXPECT_EQ(FilesIn(longer), 0u);
+    EXPECT_EQ(g_current_recording, nullptr);
+}
+
+// A channel file that cannot be made: 0 in the normal mode, -9000 in the
+// AV-sync mode. A WAV file that cannot be made only loses the sound.
+TEST_F(SplitControl, OutputFilesThatCannotBeMade) {
+    const std::string path = EightPackets().Write(dir_.path(), "cam.kvx");
+    struct Case {
+        const char* blocker;
+        bool av_sync;
+        int result;
+    } cases[] = {{"Video2.kvx", false, KVX_FAILURE},
+                 {"cam_Video3.asf", true, KVX_ERROR_FAIL_OPEN_FILE},
+                 {"Audio1.wav", false, KVX_SUCCESS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocker);
+        TempDir out;
+        ASSERT_TRUE(std::filesystem::create_directory(out.path() + "/" + c.blocker));
+        EXPECT_EQ(Split(path, out.path(), c.av_sync), c.result);
+        EXPECT_EQ(g_current_recording, nullptr);
+    }
+}
+
+TEST_F(SplitControl, NoRecordingOpen) {
+    EXPECT_EQ(kvx_split_recording(out_.path().c_str(), 0), KVX_ERROR_INTERNAL);
+}
+
+}  // namespace
+}  // namespace kvx_split_test
