@@ -12,6 +12,9 @@ using Args = std::vector<std::string>;
 // kvxsplit --info RECORDING
 int RunInfo(const Args& args);
 
+// kvxsplit [--av-sync] RECORDING FOLDER
+int RunSplit(const Args& args);
+
 // Prints the usage text to standard error.
 void PrintUsage();
 

@@ -11,7 +11,5 @@ int main(int argc, char** argv) {
         return args.empty() ? 2 : 0;
     }
     if (args[0] == "--info") return RunInfo(Args(args.begin() + 1, args.end()));
-    // Everything else is the split mode: [--av-sync] RECORDING FOLDER.
-    PrintUsage();
-    return 2;
+    return RunSplit(args);
 }
