@@ -1,0 +1,210 @@
+// Plays the channel files of one recording as the player does: one graph per
+// video channel placed in a 2x2 set of panes, one sound graph, all run
+// together to the end. Prints one line of key=value figures:
+//   cpu_per_s        CPU seconds (all threads) per second of playback
+//   frames/expected  frames rendered per channel against duration x fps
+//   dropped          frames the renderers dropped as late
+//   drift_frames     largest spread of the frames shown at one moment
+//                    across channels, over the whole run and at the end
+//   first_picture_ms RenderChannelFile to the first painted picture: the
+//                    first graph of the process (cold) and the worst of the
+//                    others (warm)
+// Usage: playback_bench FPS Video1.kvx [Video2.kvx ...] [Audio1.wav]
+#include <gst/gst.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/com/com_runtime.h"
+#include "player/playback/cdx_graph.h"
+#include "player/playback/graph_render.h"
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void Spin(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+// Notes when a watched video window first paints.
+class PaintWatch : public QObject {
+  public:
+    bool painted = false;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+GstElement* Renderer(CDXGraph& graph) {
+    return gst_bin_get_by_name(GST_BIN(graph.mGraph), korvo::playback::kVideoRenderName);
+}
+
+// Time stamp of the frame a renderer shows now, or -1.
+gint64 ShownFrameTime(GstElement* renderer) {
+    GstSample* sample = nullptr;
+    g_object_get(renderer, "last-sample", &sample, nullptr);
+    if (sample == nullptr) return -1;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    const gint64 pts = buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer)
+                           ? static_cast<gint64>(GST_BUFFER_PTS(buffer))
+                           : -1;
+    gst_sample_unref(sample);
+    return pts;
+}
+
+void ReadStats(GstElement* renderer, guint64& rendered, guint64& dropped) {
+    GstStructure* stats = nullptr;
+    g_object_get(renderer, "stats", &stats, nullptr);
+    if (stats == nullptr) return;
+    gst_structure_get_uint64(stats, "rendered", &rendered);
+    gst_structure_get_uint64(stats, "dropped", &dropped);
+    gst_structure_free(stats);
+}
+
+struct Channel {
+    std::unique_ptr<CDXGraph> graph;
+    GstElement* renderer = nullptr;
+    QWidget* pane = nullptr;
+    bool done = false;
+    guint64 rendered = 0;
+    guint64 dropped = 0;
+    double firstPictureMs = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: playback_bench FPS Video1.kvx [...] [Audio1.wav]\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    gst_init(nullptr, nullptr);
+    CoInitialize(nullptr);
+    const double fps = std::atof(argv[1]);
+
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    std::vector<Channel> channels;
+    std::unique_ptr<CDXGraph> sound;
+    for (int i = 2; i < argc; ++i) {
+        const std::string path = argv[i];
+        auto graph = std::make_unique<CDXGraph>();
+        graph->CreateGraph(&window);
+        if (path.find(".wav") != std::string::npos) {
+            if (!graph->RenderChannelFile(path)) return 1;
+            sound = std::move(graph);
+            continue;
+        }
+        Channel channel;
+        const int slot = static_cast<int>(channels.size());
+        channel.pane = new QWidget(&window);
+        channel.pane->setGeometry((slot % 2) * 400, (slot / 2) * 300, 400, 300);
+        channel.pane->show();
+        QElapsedTimer clock;
+        clock.start();
+        if (!graph->RenderChannelFile(path)) return 1;
+        graph->FitVideoToPane(channel.pane);
+        PaintWatch watch;
+        QWidget* video = channel.pane->findChildren<QWidget*>().value(0);
+        if (video != nullptr) video->installEventFilter(&watch);
+        while (!watch.painted && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        if (video != nullptr) video->removeEventFilter(&watch);
+        channel.firstPictureMs = clock.nsecsElapsed() / 1e6;
+        channel.renderer = Renderer(*graph);
+        channel.graph = std::move(graph);
+        channels.push_back(std::move(channel));
+    }
+    const double duration = channels.empty() ? 0 : channels[0].graph->GetDurationSeconds();
+
+    Spin(300);
+    const double cpuStart = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    for (Channel& channel : channels) channel.graph->Run();
+    if (sound) sound->Run();
+
+    double maxSpread = 0;
+    double lastSpread = 0;
+    std::size_t finished = 0;
+    while (finished < channels.size() && wall.elapsed() < (duration + 10) * 1000) {
+        Spin(100);
+        gint64 low = G_MAXINT64;
+        gint64 high = -1;
+        for (Channel& channel : channels) {
+            if (channel.done) continue;
+            const gint64 shown = ShownFrameTime(channel.renderer);
+            if (shown < 0) continue;
+            low = std::min(low, shown);
+            high = std::max(high, shown);
+        }
+        if (high >= 0 && finished == 0) {
+            lastSpread = (high - low) / 1e9 * fps;
+            maxSpread = std::max(maxSpread, lastSpread);
+        }
+        for (Channel& channel : channels) {
+            if (channel.done) continue;
+            // The end must be read before the completion rewinds the graph.
+            ReadStats(channel.renderer, channel.rendered, channel.dropped);
+            if (channel.graph->ProcessGraphEvents() == 2) {
+                channel.done = true;
+                ++finished;
+            }
+        }
+    }
+    const double seconds = wall.elapsed() / 1000.0;
+    const double cpu = CpuSeconds() - cpuStart;
+
+    guint64 rendered = 0;
+    guint64 dropped = 0;
+    // The first graph of the process also loads the decoder and the
+    // rotation module; in the player the start-up probe has done so.
+    double warm = 0;
+    for (Channel& channel : channels) {
+        rendered += channel.rendered;
+        dropped += channel.dropped;
+        if (&channel != &channels.front()) warm = std::max(warm, channel.firstPictureMs);
+    }
+    const double cold = channels.empty() ? 0 : channels.front().firstPictureMs;
+    const double expected = duration * fps * static_cast<double>(channels.size());
+    std::printf(
+        "channels=%zu duration_s=%.2f wall_s=%.2f cpu_per_s=%.3f frames=%llu expected=%.0f "
+        "dropped=%llu drift_frames_max=%.2f drift_frames_end=%.2f first_picture_ms=%.1f "
+        "first_picture_warm_ms=%.1f\n",
+        channels.size(), duration, seconds, cpu / seconds,
+        static_cast<unsigned long long>(rendered), expected,
+        static_cast<unsigned long long>(dropped), maxSpread, lastSpread, cold, warm);
+
+    for (Channel& channel : channels) {
+        gst_object_unref(channel.renderer);
+        channel.graph->DestroyGraph();
+    }
+    if (sound) sound->DestroyGraph();
+    return 0;
+}
