@@ -1,7 +1,6 @@
 // Building the chain of a channel graph for one file.
 #include <gst/video/video.h>
 
-#include <atomic>
 #include <string>
 
 #include "platform/message_box.h"
@@ -43,24 +42,16 @@ bool IsFullSize(int width, int height) {
            (width == 480 && height == 640);
 }
 
-struct FirstPadRender {
-    FrameSlot* frames;
-    std::atomic<bool> done{false};
-};
-
-// The automatic source shows its streams one by one; like a graph rendering
-// the source's first output pin, only the first is rendered.
-void OnSourcePad(GstElement* source, GstPad* pad, gpointer data) {
-    auto* render = static_cast<FirstPadRender*>(data);
-    if (render->done.exchange(true)) return;
+// The automatic source shows its decoded streams one by one, as it finds
+// them. Like a graph rendering a source's output, everything downstream is
+// rendered: the first video stream into the video window, the first sound
+// stream to the sound output; further streams of a kind find the renderer
+// taken and stay unconnected.
+void OnSourcePad(GstElement* source, GstPad* pad, gpointer frames) {
     GstObject* graph = gst_object_get_parent(GST_OBJECT(source));
     if (graph == nullptr) return;
-    RenderPin(GST_BIN(graph), pad, render->frames);
+    RenderPin(GST_BIN(graph), pad, static_cast<FrameSlot*>(frames));
     gst_object_unref(graph);
-}
-
-void FreeFirstPadRender(gpointer data, GClosure*) {
-    delete static_cast<FirstPadRender*>(data);
 }
 
 }  // namespace
@@ -165,9 +156,7 @@ bool CDXGraph::RenderOther() {
         RenderPin(GST_BIN(mGraph), out, mFrames.get());
         gst_object_unref(out);
     } else {
-        g_signal_connect_data(mSource, "pad-added", G_CALLBACK(OnSourcePad),
-                              new FirstPadRender{mFrames.get()}, FreeFirstPadRender,
-                              GConnectFlags(0));
+        g_signal_connect(mSource, "pad-added", G_CALLBACK(OnSourcePad), mFrames.get());
     }
     Preroll();
     ApplyVolume();

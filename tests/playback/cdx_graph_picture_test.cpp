@@ -36,7 +36,7 @@ class PictureTest : public testing::Test {
         WriteRotationSetting(0);
     }
     bool Render() {
-        return mGraph.CreateGraph(&mPane) && mGraph.RenderChannelFile(Media("vga.kvx"));
+        return mGraph.CreateGraph(&mPane) && mGraph.RenderChannelFile(Media("long/Video1.kvx"));
     }
     QWidget* VideoWindow() {
         const auto children = mPane.findChildren<QWidget*>();
@@ -66,13 +66,14 @@ TEST_F(PictureTest, PaneShowsTheFrameLetterBoxed) {
     EXPECT_EQ(window->geometry(), QRect(0, 50, 400, 300));
 
     ASSERT_TRUE(mGraph.SeekToSeconds(5.0));
-    const QImage frame = ReferenceFrame(Media("vga.kvx"), 125, "scale=400:300:flags=neighbor");
+    const QImage frame =
+        ReferenceFrame(Media("long/Video1.kvx"), 125, "scale=400:300:flags=neighbor");
     ASSERT_FALSE(frame.isNull());
     EXPECT_LT(ShownDifference(QRect(0, 50, 400, 300), frame), kSamePicture);
-    // Another frame of the same clip does not pass for it.
-    const QImage other = ReferenceFrame(Media("vga.kvx"), 100, "scale=400:300:flags=neighbor");
-    EXPECT_GT(MeanDifference(mPane.grab().toImage().copy(0, 50, 400, 300), other),
-              2 * kSamePicture);
+    // The seek is frame-exact: the frame before does not pass for it.
+    const QImage before =
+        ReferenceFrame(Media("long/Video1.kvx"), 124, "scale=400:300:flags=neighbor");
+    EXPECT_GT(MeanDifference(mPane.grab().toImage().copy(0, 50, 400, 300), before), kSamePicture);
     // The bands above and below stay the pane's own.
     const QImage shown = mPane.grab().toImage();
     EXPECT_EQ(shown.pixelColor(200, 10), kPaneColour);
@@ -91,7 +92,7 @@ TEST_F(PictureTest, RotationSettingTurnsThePicture) {
     ASSERT_NE(VideoWindow(), nullptr);
     EXPECT_EQ(VideoWindow()->geometry(), QRect(50, 0, 300, 400));
     const QImage frame =
-        ReferenceFrame(Media("vga.kvx"), 0, "transpose=clock,scale=300:400:flags=neighbor");
+        ReferenceFrame(Media("long/Video1.kvx"), 0, "transpose=clock,scale=300:400:flags=neighbor");
     EXPECT_LT(ShownDifference(QRect(50, 0, 300, 400), frame), kSamePicture);
 }
 
@@ -103,8 +104,8 @@ TEST_F(PictureTest, TurningRebuildsTheRendererAndRemembersTheMode) {
     EXPECT_TRUE(mGraph.IsStopped());
     ASSERT_TRUE(mGraph.FitVideoToPane(&mPane));
     EXPECT_EQ(VideoWindow()->geometry(), QRect(50, 0, 300, 400));
-    const QImage frame =
-        ReferenceFrame(Media("vga.kvx"), 50, "transpose=cclock,scale=300:400:flags=neighbor");
+    const QImage frame = ReferenceFrame(Media("long/Video1.kvx"), 50,
+                                        "transpose=cclock,scale=300:400:flags=neighbor");
     EXPECT_LT(ShownDifference(QRect(50, 0, 300, 400), frame), kSamePicture);
 
     mGraph.RotateRight();

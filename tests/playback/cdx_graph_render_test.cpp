@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstdlib>
 #include <string>
 
@@ -17,15 +17,6 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using test::Media;
 using test::MessageRecorder;
-
-// ffprobe's idea of the file's length, independent of the graph.
-double ProbeDuration(const std::string& path) {
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
-                            QString::fromStdString(path)});
-    probe.waitForFinished(30000);
-    return probe.readAllStandardOutput().trimmed().toDouble();
-}
 
 class ScopedEnv {
   public:
@@ -53,10 +44,10 @@ class GraphTest : public testing::Test {
 TEST_F(GraphTest, ChannelFileRendersWithTheHeaderDuration) {
     MessageRecorder boxes;
     ASSERT_TRUE(mGraph.CreateGraph(nullptr));
-    ASSERT_TRUE(mGraph.RenderChannelFile(Media("vga.kvx")));
+    ASSERT_TRUE(mGraph.RenderChannelFile(Media("long/Video1.kvx")));
     EXPECT_TRUE(mGraph.mIsContainer);
-    EXPECT_EQ(mGraph.mFilePath, Media("vga.kvx"));
-    EXPECT_NEAR(mGraph.GetDurationSeconds(), ProbeDuration(Media("vga.kvx")), 0.05);
+    EXPECT_EQ(mGraph.mFilePath, Media("long/Video1.kvx"));
+    EXPECT_NEAR(mGraph.GetDurationSeconds(), test::ProbeDuration(Media("long/Video1.kvx")), 0.05);
     EXPECT_EQ(mGraph.mFullSizeVideo, 1);
     EXPECT_NE(mGraph.mpTurnFilter, nullptr);
     EXPECT_TRUE(mGraph.IsStopped());
@@ -69,7 +60,7 @@ TEST_F(GraphTest, ChannelFileRendersWithTheHeaderDuration) {
 
 TEST_F(GraphTest, OnlyTheKnownPictureSizesCountAsFullSize) {
     ASSERT_TRUE(mGraph.CreateGraph(nullptr));
-    ASSERT_TRUE(mGraph.RenderChannelFile(Media("pal.kvx")));
+    ASSERT_TRUE(mGraph.RenderChannelFile(Media("pal/Video1.kvx")));
     EXPECT_EQ(mGraph.mFullSizeVideo, 0);
 }
 
@@ -81,7 +72,7 @@ TEST_F(GraphTest, MissingDecoderOffersTheDownloadPageAndFails) {
         UrlOpener previous = SetUrlOpener([&](const std::string& url) { opened = url; });
         MessageRecorder boxes(answer);
         ASSERT_TRUE(graph.CreateGraph(nullptr));
-        EXPECT_FALSE(graph.RenderChannelFile(Media("vga.kvx")));
+        EXPECT_FALSE(graph.RenderChannelFile(Media("long/Video1.kvx")));
         graph.DestroyGraph();
         SetUrlOpener(previous);
 
@@ -102,7 +93,7 @@ TEST_F(GraphTest, MissingDecoderOffersTheDownloadPageAndFails) {
 TEST_F(GraphTest, UnreadableFilesFailWithoutMessages) {
     QTemporaryDir dir;
     const std::string notAsf = dir.filePath("sound.kvx").toStdString();
-    QFile::copy(QString::fromStdString(Media("sound.wav")), QString::fromStdString(notAsf));
+    QFile::copy(QString::fromStdString(Media("long/Audio1.wav")), QString::fromStdString(notAsf));
     MessageRecorder boxes;
     for (const std::string& path : {Media("missing.kvx"), Media("empty.kvx"), notAsf,
                                     Media("missing.wav"), Media("empty.wav")}) {
@@ -119,7 +110,7 @@ TEST_F(GraphTest, UnregisteredRotationFilterWarnsAndBuildsOn) {
     ScopedEnv registry("KORVO_REGISTRY", dir.filePath("empty-registry").toStdString());
     MessageRecorder boxes;
     ASSERT_TRUE(mGraph.CreateGraph(nullptr));
-    EXPECT_TRUE(mGraph.RenderChannelFile(Media("vga.kvx")));
+    EXPECT_TRUE(mGraph.RenderChannelFile(Media("long/Video1.kvx")));
     std::vector<std::string> texts;
     for (const auto& box : boxes.Boxes()) {
         EXPECT_EQ(box.caption, "Warning!!!");
@@ -144,20 +135,24 @@ TEST_F(GraphTest, UnregisteredRotationFilterWarnsAndBuildsOn) {
 TEST_F(GraphTest, UpperCaseNameTakesTheAutomaticBranch) {
     QTemporaryDir dir;
     const std::string upper = dir.filePath("CLIP.KVX").toStdString();
-    QFile::copy(QString::fromStdString(Media("vga.kvx")), QString::fromStdString(upper));
+    QFile::copy(QString::fromStdString(Media("long/Video1.kvx")), QString::fromStdString(upper));
     MessageRecorder boxes;
     ASSERT_TRUE(mGraph.CreateGraph(nullptr));
     ASSERT_TRUE(mGraph.RenderChannelFile(upper));
     EXPECT_FALSE(mGraph.mIsContainer);
     EXPECT_EQ(mGraph.mpTurnFilter, nullptr);
-    EXPECT_NEAR(mGraph.GetDurationSeconds(), 14.0, 0.1);
+    EXPECT_NEAR(mGraph.GetDurationSeconds(), test::ProbeDuration(upper), 0.1);
     EXPECT_TRUE(boxes.Boxes().empty());
+    // The picture is still rendered into the video window.
+    QWidget pane;
+    pane.resize(400, 300);
+    EXPECT_TRUE(mGraph.FitVideoToPane(&pane));
 }
 
 TEST(GraphWithoutPipelineTest, OperationsRefuseAndChangeNothing) {
     CDXGraph graph;
     double seconds = -1;
-    EXPECT_FALSE(graph.RenderChannelFile(Media("vga.kvx")));
+    EXPECT_FALSE(graph.RenderChannelFile(Media("long/Video1.kvx")));
     EXPECT_FALSE(graph.GetPositionSeconds(seconds));
     EXPECT_EQ(seconds, -1);
     EXPECT_FALSE(graph.SeekToSeconds(1.0));

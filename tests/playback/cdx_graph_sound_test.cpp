@@ -28,13 +28,14 @@ class SoundTest : public testing::Test {
 
 TEST_F(SoundTest, WavPlaysInRealTimeWithRightDurationAndSeeks) {
     ASSERT_TRUE(mGraph.CreateGraph(nullptr));
-    ASSERT_TRUE(mGraph.RenderChannelFile(Media("sound.wav")));
+    ASSERT_TRUE(mGraph.RenderChannelFile(Media("long/Audio1.wav")));
     EXPECT_FALSE(mGraph.mIsContainer);
-    EXPECT_DOUBLE_EQ(mGraph.GetDurationSeconds(), 20.0);
-    EXPECT_DOUBLE_EQ(mGraph.mDuration, 20.0);
-    double probed = 0;
-    ASSERT_TRUE(mGraph.QueryDurationSeconds(probed));
-    EXPECT_DOUBLE_EQ(probed, 20.0);
+    const double length = test::ProbeDuration(Media("long/Audio1.wav"));
+    EXPECT_NEAR(mGraph.GetDurationSeconds(), length, 0.001);
+    EXPECT_EQ(mGraph.mDuration, mGraph.GetDurationSeconds());
+    double queried = 0;
+    ASSERT_TRUE(mGraph.QueryDurationSeconds(queried));
+    EXPECT_EQ(queried, mGraph.mDuration);
 
     mGraph.Run();
     Spin(1000);
@@ -46,27 +47,29 @@ TEST_F(SoundTest, WavPlaysInRealTimeWithRightDurationAndSeeks) {
                GST_STATE_CHANGE_SUCCESS;
     }));
     EXPECT_DOUBLE_EQ(Position(mGraph), 12.5);
+    ASSERT_TRUE(mGraph.SeekToSeconds(8.0));
     mGraph.Run();
     Spin(1000);
-    EXPECT_NEAR(Position(mGraph), 13.5, 0.2);
+    EXPECT_NEAR(Position(mGraph), 9.0, 0.2);
 }
 
 TEST_F(SoundTest, EndComesAfterTheFileLengthNotBefore) {
     ASSERT_TRUE(mGraph.CreateGraph(nullptr));
-    ASSERT_TRUE(mGraph.RenderChannelFile(Media("short.wav")));
-    EXPECT_DOUBLE_EQ(mGraph.GetDurationSeconds(), 1.5);
+    ASSERT_TRUE(mGraph.RenderChannelFile(Media("short/Audio1.wav")));
+    const double length = test::ProbeDuration(Media("short/Audio1.wav"));
+    EXPECT_NEAR(mGraph.GetDurationSeconds(), length, 0.001);
     QElapsedTimer clock;
     clock.start();
     mGraph.Run();
     ASSERT_TRUE(WaitFor([&] { return mGraph.ProcessGraphEvents() == 2; }, 4000));
-    EXPECT_NEAR(clock.elapsed() / 1000.0, 1.5, 0.3);
+    EXPECT_NEAR(clock.elapsed() / 1000.0, length, 0.3);
     EXPECT_TRUE(mGraph.IsPaused());
     EXPECT_EQ(Position(mGraph), 0.0);
 }
 
 TEST_F(SoundTest, VolumeIsHundredthsOfADecibel) {
     ASSERT_TRUE(mGraph.CreateGraph(nullptr));
-    ASSERT_TRUE(mGraph.RenderChannelFile(Media("sound.wav")));
+    ASSERT_TRUE(mGraph.RenderChannelFile(Media("long/Audio1.wav")));
     GstElement* volume = gst_bin_get_by_name(GST_BIN(mGraph.mGraph), kVolumeName);
     ASSERT_NE(volume, nullptr);
     struct Case {
@@ -94,7 +97,7 @@ TEST_F(SoundTest, ChosenDeviceIsBorrowedAndGivenBack) {
         CDXGraph graph;
         ASSERT_TRUE(graph.CreateGraph(nullptr));
         graph.mpAudioRender = device;
-        ASSERT_TRUE(graph.RenderChannelFile(Media("sound.wav")));
+        ASSERT_TRUE(graph.RenderChannelFile(Media("long/Audio1.wav")));
         EXPECT_EQ(GST_OBJECT_PARENT(device), GST_OBJECT(graph.mGraph));
         EXPECT_STREQ(GST_OBJECT_NAME(device), kAudioRenderName);
         graph.Run();

@@ -50,7 +50,7 @@ class TransportTest : public testing::Test {
 };
 
 TEST_F(TransportTest, RunPauseStopAndAccurateSeek) {
-    CDXGraph& graph = Open("vga.kvx");
+    CDXGraph& graph = Open("long/Video1.kvx");
     EXPECT_EQ(Position(graph), 0.0);
     graph.Run();
     EXPECT_TRUE(graph.IsRunning());
@@ -78,7 +78,7 @@ TEST_F(TransportTest, RunPauseStopAndAccurateSeek) {
 }
 
 TEST_F(TransportTest, SeekWhileRunningGoesOnRunning) {
-    CDXGraph& graph = Open("vga.kvx");
+    CDXGraph& graph = Open("long/Video1.kvx");
     graph.Run();
     Spin(300);
     ASSERT_TRUE(graph.SeekToSeconds(5.0));
@@ -88,7 +88,7 @@ TEST_F(TransportTest, SeekWhileRunningGoesOnRunning) {
 }
 
 TEST_F(TransportTest, CompletionIsAnnouncedAndLeavesTheGraphPausedAtZero) {
-    CDXGraph& graph = Open("short.kvx");
+    CDXGraph& graph = Open("short/Video1.kvx");
     test::NotifyCounter owner;
     ASSERT_TRUE(graph.SetEventWindow(&owner));
     EXPECT_EQ(graph.ProcessGraphEvents(), 1);
@@ -115,9 +115,9 @@ TEST_F(TransportTest, CompletionIsAnnouncedAndLeavesTheGraphPausedAtZero) {
 }
 
 TEST_F(TransportTest, GraphsStartedTogetherShareClockAndBaseTime) {
-    CDXGraph& first = Open("vga.kvx");
-    CDXGraph& second = Open("vga.kvx");
-    CDXGraph& sound = Open("sound.wav");
+    CDXGraph& first = Open("long/Video1.kvx");
+    CDXGraph& second = Open("long/Video1.kvx");
+    CDXGraph& sound = Open("long/Audio1.wav");
     // Different amounts of decoding before each first picture.
     first.SeekToSeconds(3.0);
     second.SeekToSeconds(3.96);

@@ -1,16 +1,27 @@
 #!/bin/sh
-# Channel-like files for the channel graph tests, made with ffmpeg: MPEG-4
-# Part 2 video in ASF (one key frame a second, like the recorder's
-# channels) and mono MS ADPCM sound in WAV.
+# Channel files for the channel graph tests, made the way the player gets
+# them: recordings from the recorder simulator, split by kvxsplit.
+#   make_media.sh OUT PYTHON RECSIM KVXSPLIT
 set -eu
 out=$1
+python=$2
+recsim=$3
+kvxsplit=$4
 mkdir -p "$out"
 cd "$out"
-ff() { ffmpeg -v error -nostdin -y "$@"; }
-ff -f lavfi -i testsrc2=size=640x480:rate=25 -t 14 -c:v mpeg4 -q:v 4 -g 25 -f asf vga.kvx
-ff -f lavfi -i testsrc2=size=640x480:rate=25 -t 2 -c:v mpeg4 -q:v 4 -g 25 -f asf short.kvx
-ff -f lavfi -i testsrc2=size=720x576:rate=25 -t 1 -c:v mpeg4 -q:v 4 -g 25 -f asf pal.kvx
-ff -f lavfi -i sine=f=440:r=8000 -t 20 -ac 1 -c:a adpcm_ms -block_size 256 sound.wav
-ff -f lavfi -i sine=f=440:r=8000 -t 1.5 -ac 1 -c:a adpcm_ms -block_size 256 short.wav
+
+record() {
+    name=$1
+    shift
+    "$python" "$recsim" -o "$name.kvx" "$@" > /dev/null
+    rm -rf "$name"
+    mkdir "$name"
+    "$kvxsplit" "$name.kvx" "$name" > /dev/null
+}
+
+# Long enough to seek to 12.5 s; one key frame a second.
+record long --channels 1,2 --size 640x480 --fps 25 --gop 25 --duration 13.2 --qscale 6
+record short --channels 1,2 --size 640x480 --fps 25 --gop 25 --duration 2 --qscale 8
+record pal --channels 1,3 --size 720x576 --duration 1 --qscale 8
 : > empty.kvx
 : > empty.wav

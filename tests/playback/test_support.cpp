@@ -15,6 +15,14 @@ std::string Media(const std::string& name) {
     return std::string(PLAYBACK_MEDIA_DIR) + "/" + name;
 }
 
+double ProbeDuration(const std::string& path) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                            QString::fromStdString(path)});
+    probe.waitForFinished(30000);
+    return probe.readAllStandardOutput().trimmed().toDouble();
+}
+
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();

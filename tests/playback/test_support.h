@@ -14,6 +14,9 @@ namespace korvo::playback::test {
 // A file made by make_media.sh.
 std::string Media(const std::string& name);
 
+// ffprobe's idea of the file's length, independent of the graph.
+double ProbeDuration(const std::string& path);
+
 // Runs the event loop until `done` holds or `timeoutMs` passes.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for `ms`.

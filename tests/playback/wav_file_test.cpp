@@ -104,10 +104,11 @@ TEST_F(WavLayoutTest, RefusesFilesThatAreNotWave) {
 
 TEST_F(WavLayoutTest, ReadsTheTestSound) {
     WavLayout layout;
-    ASSERT_TRUE(ReadWavLayout(test::Media("sound.wav"), layout));
+    ASSERT_TRUE(ReadWavLayout(test::Media("long/Audio1.wav"), layout));
     EXPECT_TRUE(IsPlayableAdpcm(layout));
-    // 20 s at 8 kHz in blocks of 500 samples.
-    EXPECT_EQ(AdpcmBlockCount(layout), 320u);
+    // Blocks of 500 samples at 8 kHz make up what ffmpeg measures.
+    EXPECT_NEAR(AdpcmBlockCount(layout) * 500 / 8000.0,
+                test::ProbeDuration(test::Media("long/Audio1.wav")), 0.07);
 }
 
 }  // namespace
