@@ -75,6 +75,8 @@ void ReleaseSplit(SplitState& state, bool remove_files) {
         const bool created = state.channel_file[slot] != nullptr;
         kvx_close(state.channel_file[slot]);
         state.channel_file[slot] = nullptr;
+        std::free(state.write_buffer[slot]);
+        state.write_buffer[slot] = nullptr;
         if (remove_files && created) unlink(state.path[slot].c_str());
         kvx_release_times(slot);
     }

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kScannedSlots = 5;  // stream numbers 0..4
 constexpr uint64_t kMaxHeader = 0x7FFFFFFF;
+constexpr size_t kOutputBuffer = size_t{1} << 18;
 
 int CopyHeader(SplitState& state) {
     kvx_file* input = state.input;
@@ -76,6 +77,13 @@ void TakeInputFields(kvx_file* out, const kvx_file* in) {
 kvx_file* CreateChannelFile(SplitState& state, int slot) {
     kvx_file* file = kvx_open_file(state.path[slot].c_str(), false);
     if (file == nullptr) return nullptr;
+    // Packets leave in large writes rather than one or two system calls each.
+    // The C library takes a size only together with a buffer of ours, which
+    // outlives the file (ReleaseSplit closes the file first).
+    state.write_buffer[slot] = static_cast<char*>(std::malloc(kOutputBuffer));
+    if (state.write_buffer[slot] != nullptr)
+        std::setvbuf(static_cast<FILE*>(file->iostream.opaque), state.write_buffer[slot], _IOFBF,
+                     kOutputBuffer);
     state.channel_file[slot] = file;
     TakeInputFields(file, state.input);
     return file;

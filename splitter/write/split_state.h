@@ -34,6 +34,7 @@ struct SplitState {
     kvx_file* channel_file[KVX_CHANNEL_SLOTS] = {};
     kvx_packet* channel_packet[KVX_CHANNEL_SLOTS] = {};
     std::string path[KVX_CHANNEL_SLOTS];
+    char* write_buffer[KVX_CHANNEL_SLOTS] = {};  // stdio buffers of the channel files
     int first_slot = 0;
     int owner_slot = 0;  // video slot 1..4 that owns the sound; 0 for none
     bool any_keyframe = false;

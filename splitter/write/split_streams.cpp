@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "splitter/write/buffered_input.h"
 #include "splitter/write/split_state.h"
 
 using namespace kvx_write_detail;
@@ -49,6 +50,7 @@ const kvx_split_stats* kvx_last_split_stats() {
 int kvx_split_streams(kvx_file* input, const char* folder) {
     if (input == nullptr || folder == nullptr) return KVX_ERROR_INTERNAL;
     g_stats = {};
+    BufferedInput buffered(input);
     SplitState state;
     state.input = input;
     state.folder = folder;
