@@ -84,6 +84,9 @@ void ReadStats(GstElement* renderer, guint64& rendered, guint64& dropped) {
     gst_structure_free(stats);
 }
 
+struct Channel;
+void SpreadOfShownFrames(std::vector<Channel>& channels, gint64& low, gint64& high);
+
 struct Channel {
     std::unique_ptr<CDXGraph> graph;
     GstElement* renderer = nullptr;
@@ -93,6 +96,28 @@ struct Channel {
     guint64 dropped = 0;
     double firstPictureMs = 0;
 };
+
+// The earliest and latest frame shown by the channels still playing, read
+// as one snapshot: a sweep during which a new frame came up is repeated.
+void SpreadOfShownFrames(std::vector<Channel>& channels, gint64& low, gint64& high) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        low = G_MAXINT64;
+        high = -1;
+        std::vector<gint64> sweep;
+        for (Channel& channel : channels) {
+            sweep.push_back(channel.done ? -1 : ShownFrameTime(channel.renderer));
+            if (sweep.back() < 0) continue;
+            low = std::min(low, sweep.back());
+            high = std::max(high, sweep.back());
+        }
+        bool steady = true;
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            if (!channels[i].done && ShownFrameTime(channels[i].renderer) != sweep[i])
+                steady = false;
+        }
+        if (steady) return;
+    }
+}
 
 }  // namespace
 
@@ -157,13 +182,7 @@ int main(int argc, char** argv) {
         Spin(100);
         gint64 low = G_MAXINT64;
         gint64 high = -1;
-        for (Channel& channel : channels) {
-            if (channel.done) continue;
-            const gint64 shown = ShownFrameTime(channel.renderer);
-            if (shown < 0) continue;
-            low = std::min(low, shown);
-            high = std::max(high, shown);
-        }
+        SpreadOfShownFrames(channels, low, high);
         if (high >= 0 && finished == 0) {
             lastSpread = (high - low) / 1e9 * fps;
             maxSpread = std::max(maxSpread, lastSpread);

@@ -25,6 +25,8 @@ G_DEFINE_TYPE(KorvoVideoSink, korvo_video_sink, GST_TYPE_VIDEO_SINK)
 
 #define KORVO_VIDEO_SINK(obj) (reinterpret_cast<KorvoVideoSink*>(obj))
 
+constexpr gint64 kMaxLateness = 100 * GST_MSECOND;
+
 constexpr char kCaps[] =
     "video/x-raw, format=(string){ BGRx, BGR, BGRA, RGBx, RGB }, "
     "width=(int)[1, 32767], height=(int)[1, 32767], "
@@ -75,6 +77,11 @@ GstElement* MakeVideoRenderer(const char* name, FrameSlot* slot) {
     GstElement* element = GST_ELEMENT(g_object_new(korvo_video_sink_get_type(), nullptr));
     if (name != nullptr) gst_object_set_name(GST_OBJECT(element), name);
     KORVO_VIDEO_SINK(element)->slot = slot;
+    // Decoding four channels takes a small part of one core, so a frame
+    // comes late only when the machine stalls for a moment. Such a frame is
+    // still shown rather than dropped, and the decoder is not told to skip
+    // frames; only one later than a few frames is dropped.
+    g_object_set(element, "qos", FALSE, "max-lateness", kMaxLateness, nullptr);
     return element;
 }
 
