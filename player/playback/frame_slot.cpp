@@ -43,7 +43,6 @@ void FrameSlot::Store(GstBuffer* buffer, const GstVideoInfo& info) {
         gst_buffer_replace(&mBuffer, buffer);
         mInfo = info;
     }
-    ++mStored;
     if (!mRepaintPosted.exchange(true)) {
         QCoreApplication::postEvent(this, new QEvent(kRepaintEvent));
     }

@@ -30,10 +30,8 @@ class FrameSlot : public QObject {
     void SetTarget(QWidget* widget);
     // Draws the newest frame scaled into `target`; false when there is none.
     bool Paint(QPainter& painter, const QRect& target);
-    // Forgets the frame (the sink is going away).
+    // Forgets the frame.
     void Clear();
-    // Frames stored since construction.
-    quint64 FramesStored() const { return mStored.load(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -43,7 +41,6 @@ class FrameSlot : public QObject {
     GstBuffer* mBuffer = nullptr;
     GstVideoInfo mInfo;
     std::atomic<bool> mRepaintPosted{false};
-    std::atomic<quint64> mStored{0};
     QPointer<QWidget> mTarget;
 };
 

@@ -68,10 +68,18 @@ bool PipelineTransport::Seek(gint64 position) {
 }
 
 bool PipelineTransport::Position(gint64& position) {
-    if (mPlaying) return gst_element_query_position(mPipeline, GST_FORMAT_TIME, &position);
-    // A paused sink answers with the end of the frame it holds; the
-    // position is where the seek or the pause left the stream.
-    position = mSegmentStart + static_cast<gint64>(mRunningAtHold);
+    if (mPlaying && gst_element_query_position(mPipeline, GST_FORMAT_TIME, &position)) return true;
+    // Paused, a sink answers with the end of the frame it holds, and just
+    // before a shared start it may not answer at all: the position is where
+    // the seek or the pause left the stream, moved on by the clock while
+    // playing.
+    GstClockTime running = mRunningAtHold;
+    if (mPlaying) {
+        const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
+        const GstClockTime base = gst_element_get_base_time(mPipeline);
+        running = now > base ? now - base : 0;
+    }
+    position = mSegmentStart + static_cast<gint64>(running);
     gint64 duration = 0;
     if (Duration(duration) && position > duration) position = duration;
     return true;

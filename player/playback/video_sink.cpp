@@ -3,8 +3,6 @@
 #include <gst/video/gstvideosink.h>
 #include <gst/video/video.h>
 
-#include <atomic>
-
 #include "player/playback/frame_slot.h"
 
 namespace {
@@ -13,7 +11,6 @@ struct KorvoVideoSink {
     GstVideoSink parent;
     korvo::playback::FrameSlot* slot;
     GstVideoInfo info;
-    std::atomic<guint64> shown;
 };
 
 struct KorvoVideoSinkClass {
@@ -40,7 +37,6 @@ gboolean SetInfo(GstVideoSink* sink, GstCaps*, const GstVideoInfo* info) {
 GstFlowReturn ShowFrame(GstVideoSink* sink, GstBuffer* buffer) {
     KorvoVideoSink* self = KORVO_VIDEO_SINK(sink);
     if (self->slot != nullptr) self->slot->Store(buffer, self->info);
-    ++self->shown;
     return GST_FLOW_OK;
 }
 
@@ -66,7 +62,6 @@ void korvo_video_sink_class_init(KorvoVideoSinkClass* klass) {
 void korvo_video_sink_init(KorvoVideoSink* self) {
     self->slot = nullptr;
     gst_video_info_init(&self->info);
-    new (&self->shown) std::atomic<guint64>(0);
 }
 
 }  // namespace
@@ -83,13 +78,6 @@ GstElement* MakeVideoRenderer(const char* name, FrameSlot* slot) {
     // frames; only one later than a few frames is dropped.
     g_object_set(element, "qos", FALSE, "max-lateness", kMaxLateness, nullptr);
     return element;
-}
-
-guint64 VideoRendererFramesShown(GstElement* renderer) {
-    if (renderer == nullptr || !G_TYPE_CHECK_INSTANCE_TYPE(renderer, korvo_video_sink_get_type())) {
-        return 0;
-    }
-    return KORVO_VIDEO_SINK(renderer)->shown.load();
 }
 
 }  // namespace korvo::playback

@@ -14,7 +14,4 @@ class FrameSlot;
 // the pipeline to NULL before freeing the slot).
 GstElement* MakeVideoRenderer(const char* name, FrameSlot* slot);
 
-// Frames the renderer has shown (prerolled pictures included).
-guint64 VideoRendererFramesShown(GstElement* renderer);
-
 }  // namespace korvo::playback
