@@ -108,6 +108,9 @@ class CDXGraph : public ISampleGrabberCB {
   private:
     bool RenderContainer();
     bool RenderOther();
+    // Takes over a floating source element as mSource; false when there is
+    // none or it cannot join the graph.
+    bool AddSource(GstElement* source);
     // Brings the built graph to its stopped state with the first picture or
     // sound ready, so that sizes, duration and position can be asked.
     void Preroll();

@@ -71,14 +71,9 @@ bool CDXGraph::RenderContainer() {
     if (!ReadHeaderDuration(mFilePath, units)) return false;
     mDuration = static_cast<double>(units) / 10000000.0;
 
-    mSource = MakeContainerSource(mFilePath, kSourceName);
-    if (mSource == nullptr) return false;
-    gst_object_ref_sink(mSource);
+    if (!AddSource(MakeContainerSource(mFilePath, kSourceName))) return false;
     GstPad* out = nullptr;
-    if (!gst_bin_add(GST_BIN(mGraph), mSource) ||
-        FAILED(GetUnconnectedPin(mSource, PINDIR_OUTPUT, &out))) {
-        return false;
-    }
+    if (FAILED(GetUnconnectedPin(mSource, PINDIR_OUTPUT, &out))) return false;
     gst_object_unref(out);
     out = nullptr;
 
@@ -142,11 +137,9 @@ bool CDXGraph::RenderContainer() {
 bool CDXGraph::RenderOther() {
     // MS ADPCM WAV is read and timed here; everything else goes to the
     // framework's own decoding.
-    mSource = MakeAdpcmWavSource(mFilePath, kSourceName);
-    if (mSource == nullptr) mSource = MakeAutoSource(mFilePath, kSourceName);
-    if (mSource == nullptr) return false;
-    gst_object_ref_sink(mSource);
-    if (!gst_bin_add(GST_BIN(mGraph), mSource)) return false;
+    GstElement* source = MakeAdpcmWavSource(mFilePath, kSourceName);
+    if (source == nullptr) source = MakeAutoSource(mFilePath, kSourceName);
+    if (!AddSource(source)) return false;
     if (mpAudioRender != nullptr) {
         gst_object_set_name(GST_OBJECT(mpAudioRender), kAudioRenderName);
         gst_bin_add(GST_BIN(mGraph), mpAudioRender);
@@ -160,6 +153,18 @@ bool CDXGraph::RenderOther() {
     }
     Preroll();
     ApplyVolume();
+    return true;
+}
+
+bool CDXGraph::AddSource(GstElement* source) {
+    if (source == nullptr) return false;
+    gst_object_ref_sink(source);
+    // A graph holds one source; a second one would find the name taken.
+    if (mSource != nullptr || !gst_bin_add(GST_BIN(mGraph), source)) {
+        gst_object_unref(source);
+        return false;
+    }
+    mSource = source;
     return true;
 }
 
