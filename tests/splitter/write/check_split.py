@@ -131,11 +131,12 @@ def check_packets(rec, pkts, entry, av_sync, ch):
         want = (f["time_ms"] + rec.preroll - rebase) & 0xFFFFFFFF
         expect(obj["pts"] == want, "frame %d at %d ms, not %d" % (f["index"], obj["pts"], want))
         data = bytes(obj["data"])
-        if obj is objects[0] and md5(data) != f["data_md5"]:
+        if obj is objects[0] and entry["vol_mode"] != "template":
+            # The key frame does not start with the template: it goes in front.
             vol = bytes.fromhex(rec.header["vol_template"])
             expect(data[:19] == vol and md5(data[19:]) == f["data_md5"],
-                   "first key frame is neither the recorder's nor template + recorder's")
-        elif obj is not objects[0]:
+                   "first key frame is not the template followed by the recorder's frame")
+        else:
             expect(md5(data) == f["data_md5"], "frame %d bytes differ" % f["index"])
     return frames
 
