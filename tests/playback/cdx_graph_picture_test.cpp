@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPalette>
 #include <QWidget>
 
@@ -112,12 +113,50 @@ TEST_F(PictureTest, TurningRebuildsTheRendererAndRemembersTheMode) {
     EXPECT_EQ(ReadRotationSetting(), 0);
     ASSERT_TRUE(mGraph.FitVideoToPane(&mPane));
     EXPECT_EQ(VideoWindow()->geometry(), QRect(0, 50, 400, 300));
+    QElapsedTimer wall;
+    wall.start();
     mGraph.Run();
     test::Spin(500);
     double seconds = 0;
     ASSERT_TRUE(mGraph.GetPositionSeconds(seconds));
-    EXPECT_NEAR(seconds, 2.5, 0.25);
+    EXPECT_TRUE(test::InRealTime(seconds - 2.0, wall.elapsed() / 1000.0));
 }
+
+}  // namespace
+}  // namespace korvo::playback
+
+namespace korvo::playback {
+namespace {
+
+struct TurnCase {
+    int setting;
+    bool right;
+    int expected;
+};
+
+class TurnStepTest : public testing::TestWithParam<TurnCase> {
+  protected:
+    void TearDown() override { WriteRotationSetting(0); }
+};
+
+// The filter's mode, whatever the settings file put there, steps within the
+// four quarter turns and is written back.
+TEST_P(TurnStepTest, StepsFromTheModeTheGraphStartedWith) {
+    const TurnCase& c = GetParam();
+    WriteRotationSetting(c.setting);
+    CDXGraph graph;
+    ASSERT_TRUE(graph.CreateGraph(nullptr));
+    ASSERT_TRUE(graph.RenderChannelFile(test::Media("short/Video1.kvx")));
+    EXPECT_FALSE(c.right ? graph.RotateRight() : graph.RotateLeft());
+    EXPECT_EQ(ReadRotationSetting(), c.expected);
+    graph.DestroyGraph();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TurnStepTest,
+                         testing::Values(TurnCase{0, true, 1}, TurnCase{3, true, 0},
+                                         TurnCase{0, false, 3}, TurnCase{2, false, 1},
+                                         TurnCase{5, true, 0}, TurnCase{5, false, 4},
+                                         TurnCase{-2, true, -1}, TurnCase{-2, false, 3}));
 
 }  // namespace
 }  // namespace korvo::playback

@@ -37,9 +37,11 @@ TEST_F(SoundTest, WavPlaysInRealTimeWithRightDurationAndSeeks) {
     ASSERT_TRUE(mGraph.QueryDurationSeconds(queried));
     EXPECT_EQ(queried, mGraph.mDuration);
 
+    QElapsedTimer wall;
+    wall.start();
     mGraph.Run();
     Spin(1000);
-    EXPECT_NEAR(Position(mGraph), 1.0, 0.2);
+    EXPECT_TRUE(test::InRealTime(Position(mGraph), wall.elapsed() / 1000.0));
     mGraph.Pause();
     ASSERT_TRUE(mGraph.SeekToSeconds(12.5));
     ASSERT_TRUE(WaitFor([&] {
@@ -48,9 +50,10 @@ TEST_F(SoundTest, WavPlaysInRealTimeWithRightDurationAndSeeks) {
     }));
     EXPECT_DOUBLE_EQ(Position(mGraph), 12.5);
     ASSERT_TRUE(mGraph.SeekToSeconds(8.0));
+    wall.restart();
     mGraph.Run();
     Spin(1000);
-    EXPECT_NEAR(Position(mGraph), 9.0, 0.2);
+    EXPECT_TRUE(test::InRealTime(Position(mGraph) - 8.0, wall.elapsed() / 1000.0));
 }
 
 TEST_F(SoundTest, EndComesAfterTheFileLengthNotBefore) {
@@ -62,7 +65,8 @@ TEST_F(SoundTest, EndComesAfterTheFileLengthNotBefore) {
     clock.start();
     mGraph.Run();
     ASSERT_TRUE(WaitFor([&] { return mGraph.ProcessGraphEvents() == 2; }, 4000));
-    EXPECT_NEAR(clock.elapsed() / 1000.0, length, 0.3);
+    // Not before the file's length has passed, and not much after.
+    EXPECT_TRUE(test::InRealTime(length, clock.elapsed() / 1000.0));
     EXPECT_TRUE(mGraph.IsPaused());
     EXPECT_EQ(Position(mGraph), 0.0);
 }

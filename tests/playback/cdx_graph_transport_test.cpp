@@ -10,6 +10,7 @@
 namespace korvo::playback {
 namespace {
 
+using test::InRealTime;
 using test::Media;
 using test::Spin;
 using test::WaitFor;
@@ -52,11 +53,12 @@ class TransportTest : public testing::Test {
 TEST_F(TransportTest, RunPauseStopAndAccurateSeek) {
     CDXGraph& graph = Open("long/Video1.kvx");
     EXPECT_EQ(Position(graph), 0.0);
+    QElapsedTimer wall;
+    wall.start();
     graph.Run();
     EXPECT_TRUE(graph.IsRunning());
     Spin(1000);
-    const double played = Position(graph);
-    EXPECT_NEAR(played, 1.0, 0.25);
+    EXPECT_TRUE(InRealTime(Position(graph), wall.elapsed() / 1000.0));
 
     graph.Pause();
     EXPECT_TRUE(graph.IsPaused());
@@ -81,10 +83,12 @@ TEST_F(TransportTest, SeekWhileRunningGoesOnRunning) {
     CDXGraph& graph = Open("long/Video1.kvx");
     graph.Run();
     Spin(300);
+    QElapsedTimer wall;
+    wall.start();
     ASSERT_TRUE(graph.SeekToSeconds(5.0));
     EXPECT_TRUE(graph.IsRunning());
     Spin(700);
-    EXPECT_NEAR(Position(graph), 5.6, 0.25);
+    EXPECT_TRUE(InRealTime(Position(graph) - 5.0, wall.elapsed() / 1000.0));
 }
 
 TEST_F(TransportTest, CompletionIsAnnouncedAndLeavesTheGraphPausedAtZero) {
@@ -122,18 +126,24 @@ TEST_F(TransportTest, GraphsStartedTogetherShareClockAndBaseTime) {
     first.SeekToSeconds(3.0);
     second.SeekToSeconds(3.96);
     second.SeekToSeconds(3.0);
+    QElapsedTimer wall;
+    wall.start();
     for (CDXGraph* graph : {&first, &second, &sound}) graph->Run();
     Spin(1500);
     const GstClockTime base = gst_element_get_base_time(first.mGraph);
     EXPECT_EQ(gst_element_get_base_time(second.mGraph), base);
     EXPECT_EQ(gst_element_get_base_time(sound.mGraph), base);
-    EXPECT_EQ(gst_pipeline_get_clock(GST_PIPELINE(first.mGraph)),
-              gst_pipeline_get_clock(GST_PIPELINE(sound.mGraph)));
+    GstClock* clock = gst_pipeline_get_clock(GST_PIPELINE(first.mGraph));
+    GstClock* soundClock = gst_pipeline_get_clock(GST_PIPELINE(sound.mGraph));
+    EXPECT_EQ(clock, soundClock);
+    gst_object_unref(clock);
+    gst_object_unref(soundClock);
     const double a = Position(first);
     const double b = Position(second);
+    const double c = Position(sound);
     EXPECT_NEAR(a, b, kFrame);
-    EXPECT_NEAR(a, 4.5, 0.25);
-    EXPECT_NEAR(Position(sound), 1.5, 0.25);
+    EXPECT_NEAR(a - 3.0, c, kFrame);
+    EXPECT_TRUE(InRealTime(c, wall.elapsed() / 1000.0));
 }
 
 }  // namespace

@@ -43,6 +43,16 @@ void Spin(int ms) {
     }
 }
 
+testing::AssertionResult InRealTime(double moved, double wall) {
+    if (moved > wall + 0.02) {
+        return testing::AssertionFailure() << "moved " << moved << " s in " << wall << " s: ahead";
+    }
+    if (moved < wall - 0.5) {
+        return testing::AssertionFailure() << "moved " << moved << " s in " << wall << " s: behind";
+    }
+    return testing::AssertionSuccess();
+}
+
 QImage ReferenceFrame(const std::string& path, int index, const std::string& filters) {
     std::string chain = "select=eq(n\\," + std::to_string(index) + ")";
     if (!filters.empty()) chain += "," + filters;

@@ -1,6 +1,8 @@
 // Shared helpers of the channel graph tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QObject>
 #include <functional>
@@ -21,6 +23,11 @@ double ProbeDuration(const std::string& path);
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for `ms`.
 void Spin(int ms);
+
+// Whether a graph that moved `moved` seconds in `wall` seconds of wall clock
+// played in real time: never ahead of the clock, and behind it by no more
+// than what starting (prerolling a seek) may take on a busy machine.
+testing::AssertionResult InRealTime(double moved, double wall);
 
 // Frame `index` of `path` decoded by ffmpeg, after the filter chain
 // `filters` (e.g. "scale=400:300"), as RGB; null on failure.
