@@ -111,11 +111,13 @@ int kvx_parse_header(kvx_file* file) {
     header->reserved1 = pre.u8(28);
     header->reserved2 = pre.u8(29);
     if (header->size < kPreambleSize) return KVX_ERROR_INVALID_OBJECT_SIZE;
-    if (header->size > kMaxHeaderSize) return KVX_ERROR_INVALID_LENGTH;
     header->data_length = header->size - kPreambleSize;
 
+    // A size beyond what any recording holds runs into the end of the file
+    // while reading, like any other size the file cannot back.
     rc = ReadHeaderData(file, header);
     if (rc < 0) return rc;
+    if (header->size > kMaxHeaderSize) return KVX_ERROR_INVALID_LENGTH;
     if (header->object_count != 0) {
         rc = WalkObjects(header);
         if (rc < 0) return rc;

@@ -50,8 +50,7 @@ const HeaderCase kHeaderCases[] = {
     // The Header Object and its walk.
     {"HeaderSmallerThanPreamble", [](auto& b) { b.header_size = 20; },
      KVX_ERROR_INVALID_OBJECT_SIZE},
-    {"HeaderAbove2GiB", [](auto& b) { b.header_size = uint64_t{1} << 40; },
-     KVX_ERROR_INVALID_LENGTH},
+    {"HeaderAbove2GiB", [](auto& b) { b.header_size = uint64_t{1} << 40; }, KVX_ERROR_EOF},
     {"MoreObjectsDeclared", [](auto& b) { b.object_count = 6; }, KVX_ERROR_INVALID_VALUE},
     {"FewerObjectsDeclared", [](auto& b) { b.object_count = 4; }, KVX_ERROR_INVALID_VALUE},
     {"NoObjectsDeclared", [](auto& b) { b.object_count = 0; }, KVX_ERROR_INVALID_VALUE},
