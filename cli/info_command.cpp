@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/packet_census.h"
 #include "splitter/read/kvx.h"
 
 namespace kvxsplit {
@@ -87,6 +88,16 @@ void PrintRecording(const char* path, const kvx_file& f) {
     std::printf("channels: %d\n", channels);
 }
 
+void PrintCensus(const PacketCensus& census) {
+    std::printf("packets read: %" PRIu64 "\n", census.packets);
+    for (int n = 0; n < KVX_MAX_STREAMS; ++n) {
+        const StreamCensus& s = census.streams[n];
+        if (s.bytes == 0 && s.objects == 0) continue;
+        std::printf("  stream %d: %" PRIu64 " objects (%" PRIu64 " key), %" PRIu64 " bytes\n", n,
+                    s.objects, s.key_frames, s.bytes);
+    }
+}
+
 }  // namespace
 
 int RunInfo(const Args& args) {
@@ -101,8 +112,16 @@ int RunInfo(const Args& args) {
         return 1;
     }
     PrintRecording(path, *g_current_recording);
+    auto* census = new PacketCensus;
+    rc = TakePacketCensus(g_current_recording, census);
+    PrintCensus(*census);
+    delete census;
     kvx_close(g_current_recording);
     g_current_recording = nullptr;
+    if (rc != KVX_SUCCESS) {
+        std::fprintf(stderr, "kvxsplit: %s: %s (%d)\n", path, kvx_result_name(rc), rc);
+        return 1;
+    }
     return 0;
 }
 
