@@ -37,7 +37,7 @@ int ShowProgress(uint64_t done, uint64_t total, void* user) {
 }
 
 int Fail(const char* step, int code) {
-    std::fprintf(stderr, "kvxsplit: %s failed: %s (%d)\n", step, kvx_split_result_name(code), code);
+    std::fprintf(stderr, "kvxsplit: %s failed: %s (%d)\n", step, kvx_result_name(code), code);
     return 1;
 }
 

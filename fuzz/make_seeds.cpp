@@ -76,6 +76,29 @@ Bytes PacketSeed(const Bytes& packet, bool continuing) {
     return b;
 }
 
+// Two channels with sound: whole key frames, sound objects cut inside a
+// block and between the marker bytes, a single-payload packet.
+std::vector<Bytes> SoundPackets() {
+    Bytes block_run;
+    for (int b = 0; b < 3; ++b) {
+        block_run.push_back(0xE1);
+        block_run.push_back(0x1E);
+        for (int i = 0; i < 256; ++i) block_run.push_back(static_cast<uint8_t>(b * 31 + i));
+    }
+    Bytes first(block_run.begin(), block_run.begin() + 300);
+    Bytes second(block_run.begin() + 300, block_run.begin() + 517);
+    Bytes third(block_run.begin() + 517, block_run.end());
+    Payload key2{.stream = 2, .key = true, .pts = 700, .data = Bytes(900, 0x21)};
+    Payload key3{.stream = 3, .key = true, .pts = 710, .data = Bytes(1200, 0x31)};
+    Payload sound1{.stream = 1, .object_number = 1, .pts = 720, .data = first};
+    Payload sound2{.stream = 1, .object_number = 2, .pts = 740, .data = second};
+    Payload p2{.stream = 2, .object_number = 1, .pts = 760, .data = Bytes(400, 0x22)};
+    Payload sound3{.stream = 1, .object_number = 3, .pts = 780, .data = third};
+    return {MultiPayloadPacket({key2, key3, sound1}, {.send_time = 700}),
+            MultiPayloadPacket({sound2, p2}, {.send_time = 740}),
+            SinglePayloadPacket(sound3, {.send_time = 780})};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +109,8 @@ int main(int argc, char** argv) {
     std::string dir = argv[1];
     std::string open_dir = dir + "/fuzz_open_recording";
     std::string packet_dir = dir + "/fuzz_read_packet";
-    for (const std::string& d : {dir, open_dir, packet_dir}) mkdir(d.c_str(), 0755);
+    std::string split_dir = dir + "/fuzz_split_recording";
+    for (const std::string& d : {dir, open_dir, packet_dir, split_dir}) mkdir(d.c_str(), 0755);
 
     RecordingBuilder plain;
     plain.packets = RecorderPackets();
@@ -100,6 +124,13 @@ int main(int argc, char** argv) {
     varied.objects.push_back(Object(6, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'h', 0}));
     varied.packets = {CompressedPacket(), ErrorCorrectedPacket()};
     WriteFile(open_dir + "/varied.kvx", varied.Build());
+
+    WriteFile(split_dir + "/recorder.kvx", plain.Build());
+    RecordingBuilder sound;
+    sound.objects.push_back(VideoStream(3));
+    sound.channel_byte = 0x01;
+    sound.packets = SoundPackets();
+    WriteFile(split_dir + "/sound.kvx", sound.Build());
 
     RecordingBuilder head_only;
     WriteFile(open_dir + "/head_only.kvx", head_only.Build());

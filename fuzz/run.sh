@@ -9,11 +9,21 @@ set -euo pipefail
 BUILD=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET}
 PER_TARGET=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET}
 BIN=$(cd "$BUILD" && pwd)/fuzz
-TARGETS=(fuzz_open_recording fuzz_read_packet)
+TARGETS=(fuzz_open_recording fuzz_read_packet fuzz_split_recording)
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 "$BIN/fuzz_make_seeds" "$WORK/seeds"
+# Small simulator recordings too: real video and sound in the recorder's cuts.
+RECSIM=$(dirname "$0")/../tools/recsim/recsim.py
+if [ -f "$RECSIM" ]; then
+  /usr/bin/python3 "$RECSIM" -o "$WORK/seeds/fuzz_split_recording/sim_two.kvx" \
+    --channels 1,2 --duration 0.3 --size 160x128 >/dev/null || true
+  /usr/bin/python3 "$RECSIM" -o "$WORK/seeds/fuzz_split_recording/sim_four.kvx" \
+    --channels 1,2,3,4 --duration 0.5 --size 160x128 --single-share 0.5 --vol none \
+    --channel-byte 2 >/dev/null || true
+  rm -f "$WORK"/seeds/fuzz_split_recording/*.json
+fi
 
 for target in "${TARGETS[@]}"; do
   corpus="$WORK/corpus/$target"

@@ -38,6 +38,10 @@ const char* kvx_result_name(int code) {
             return "KVX_ERROR_INVALID_PAYLOAD_COUNT";
         case KVX_ERROR_INVALID_PAYLOAD_HEADER:
             return "KVX_ERROR_INVALID_PAYLOAD_HEADER";
+        case KVX_ERROR_CANCELLED:
+            return "KVX_ERROR_CANCELLED";
+        case KVX_ERROR_PATH_TOO_LONG:
+            return "KVX_ERROR_PATH_TOO_LONG";
         default:
             return "KVX_UNKNOWN_ERROR";
     }

@@ -21,8 +21,14 @@ enum : int {
     KVX_ERROR_INVALID_PACKET_SIZE = -9003,
     KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE = -9004,
     KVX_ERROR_INVALID_STREAM_NUMBER = -9005,
-    KVX_ERROR_INVALID_PAYLOAD_COUNT = -9006,   // reserved, never returned
-    KVX_ERROR_INVALID_PAYLOAD_HEADER = -9007,  // reserved, never returned
+    KVX_ERROR_INVALID_PAYLOAD_COUNT = -9006,  // reserved, never returned
+    KVX_ERROR_INVALID_PAYLOAD_HEADER = -9007,
+
+    // The split's own: the progress callback asked it to stop (the files it
+    // had made are gone again), and an output path that does not fit the
+    // 260-byte path buffer (nothing was made).
+    KVX_ERROR_CANCELLED = -9100,
+    KVX_ERROR_PATH_TOO_LONG = -9101,
 };
 
 // The code's constant name, e.g. "KVX_ERROR_EOF"; "KVX_SUCCESS" for 1,

@@ -1,19 +1,11 @@
 // Splitting the current recording into channel files: the loop's entry
-// points, the progress/cancel hook the player and the CLI use, and the codes
-// this side adds to the reader's table.
+// points and the progress/cancel hook the player and the CLI use.
 #pragma once
 
 #include <cstdint>
 
 #include "splitter/read/kvx_file.h"
-
-enum : int {
-    // The progress callback asked the split to stop; the files it had made
-    // are gone again.
-    KVX_ERROR_CANCELLED = -9100,
-    // An output path does not fit the 260-byte path buffer; nothing was made.
-    KVX_ERROR_PATH_TOO_LONG = -9101,
-};
+#include "splitter/read/kvx_result.h"
 
 // Called after every input packet with the packets done and the total.
 // Return non-zero to stop the split.
@@ -34,6 +26,3 @@ const kvx_split_stats* kvx_last_split_stats();
 // One pass over the recording's packets into the channel files in `folder`.
 // 1, 0 (normal mode: a video file cannot be created) or a negative code.
 int kvx_split_streams(kvx_file* input, const char* folder);
-
-// kvx_result_name, knowing this side's codes as well.
-const char* kvx_split_result_name(int code);

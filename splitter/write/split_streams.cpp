@@ -75,14 +75,3 @@ int kvx_split_recording(const char* folder, int /*reserved*/) {
     g_current_recording = nullptr;
     return rc;
 }
-
-const char* kvx_split_result_name(int code) {
-    switch (code) {
-        case KVX_ERROR_CANCELLED:
-            return "KVX_ERROR_CANCELLED";
-        case KVX_ERROR_PATH_TOO_LONG:
-            return "KVX_ERROR_PATH_TOO_LONG";
-        default:
-            return kvx_result_name(code);
-    }
-}

@@ -308,7 +308,7 @@ TEST(ResultNameTest, NamesEveryCode) {
     EXPECT_STREQ(kvx_result_name(1), "KVX_SUCCESS");
     EXPECT_STREQ(kvx_result_name(-5), "KVX_UNKNOWN_ERROR");
     for (int code : {-100, -101, -200, -201, -202, -300, -301, -302, -303, -401, -9000, -9003,
-                     -9004, -9005, -9006, -9007}) {
+                     -9004, -9005, -9006, -9007, -9100, -9101}) {
         EXPECT_EQ(std::string(kvx_result_name(code)).rfind("KVX_ERROR_", 0), 0u) << code;
     }
 }

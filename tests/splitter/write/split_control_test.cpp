@@ -79,7 +79,7 @@ TEST_F(SplitControl, CancelLeavesNothingBehind) {
         EXPECT_EQ(FilesIn(out_.path()), 0u);
         EXPECT_EQ(g_current_recording, nullptr);
     }
-    EXPECT_STREQ(kvx_split_result_name(KVX_ERROR_CANCELLED), "KVX_ERROR_CANCELLED");
+    EXPECT_STREQ(kvx_result_name(KVX_ERROR_CANCELLED), "KVX_ERROR_CANCELLED");
 }
 
 TEST_F(SplitControl, PathThatDoesNotFitIsRefused) {

@@ -1,0 +1,85 @@
+// The whole split, as the player runs it: open, count, split into a fresh
+// folder in the normal mode and again in the AV-sync mode, then remove what
+// was made. Anything the split leaves beside its folder stops the run.
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fuzz_support.h"
+#include "splitter/read/kvx.h"
+#include "splitter/write/kvx_split.h"
+
+namespace {
+
+struct MemoryPath {
+    int fd = memfd_create("kvx_split_fuzz", 0);
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+
+    void Replace(const uint8_t* data, size_t size) {
+        if (ftruncate(fd, 0) != 0) return;
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    }
+};
+
+// A scratch area of our own; each split gets a fresh folder inside it.
+std::string ScratchRoot() {
+    const char* shm = "/dev/shm";
+    std::string base = std::filesystem::is_directory(shm) ? shm : "/tmp";
+    std::string templ = base + "/kvx_split_fuzz.XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) std::abort();
+    return templ;
+}
+
+// The root must hold nothing but the split's folder.
+void CheckNothingEscaped(const std::string& root) {
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        if (entry.path().filename() != "out") {
+            std::fprintf(stderr, "split wrote outside its folder: %s\n", entry.path().c_str());
+            std::abort();
+        }
+    }
+}
+
+void SplitOnce(const std::string& input, const std::string& root, int av_sync) {
+    const std::string folder = root + "/out";
+    std::filesystem::create_directory(folder);
+    kvx_force_av_sync(av_sync);
+    if (kvx_open_recording(input.c_str()) == KVX_SUCCESS) {
+        int channels = 0;
+        if (kvx_count_channels(&channels) && channels > 1) kvx_split_recording(folder.c_str(), 0);
+    }
+    kvx_close(g_current_recording);
+    g_current_recording = nullptr;
+    CheckNothingEscaped(root);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    kvx_fuzz::Quiet();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static MemoryPath file;
+    static const std::string root = ScratchRoot();
+    static const bool cleanup = std::atexit([] { std::filesystem::remove_all(root); }) == 0;
+    (void)cleanup;
+    file.Replace(data, size);
+    SplitOnce(file.path, root, 0);
+    SplitOnce(file.path, root, 1);
+    return 0;
+}
