@@ -7,7 +7,10 @@ For each size a recording of at least that many MiB is made once by the recorder
 simulator (its content repeated) and kept in the work folder. With the file in the page
 cache, every run times, in rotating order and after a sync so that no run pays for
 another's writeback:
-  cp       the same bytes read and written (the physical limit)
+  cp       the same bytes read and written (the physical limit; GNU cp copies inside the
+           kernel with copy_file_range, so the bytes never reach user space)
+  dd       the same bytes through a plain read/write loop of 1 MiB blocks (what any
+           program that looks at the bytes pays at least)
   kvxsplit the split into the five channel files
   ffmpeg   -map 0 -c copy into an ASF file (a remux without decoding)
 and reports medians: throughput, kvxsplit's speed as a ratio to each, and kvxsplit's
@@ -81,9 +84,11 @@ def remove(path):
 def bench(kvxsplit, work, mib, runs):
     rec = make_recording(work, mib)
     size = os.path.getsize(rec)
-    out_cp, out_split, out_ff = (os.path.join(work, n) for n in ("cp.kvx", "split", "ff.asf"))
+    out_cp, out_dd, out_split, out_ff = (os.path.join(work, n)
+                                         for n in ("cp.kvx", "dd.kvx", "split", "ff.asf"))
     tools = {
         "cp": (["cp", rec, out_cp], out_cp),
+        "dd": (["dd", "if=" + rec, "of=" + out_dd, "bs=1M", "status=none"], out_dd),
         "kvxsplit": ([kvxsplit, rec, out_split], out_split),
         "ffmpeg": (["ffmpeg", "-nostdin", "-v", "quiet", "-y", "-i", rec, "-map", "0", "-c",
                     "copy", out_ff], out_ff),
@@ -93,7 +98,7 @@ def bench(kvxsplit, work, mib, runs):
     warm(rec)
     order = list(tools)
     for run in range(runs):
-        for name in order[run % 3:] + order[:run % 3]:
+        for name in order[run % len(order):] + order[:run % len(order)]:
             cmd, out = tools[name]
             remove(out)
             t, rss = timed(cmd)
@@ -116,18 +121,19 @@ def main():
     p.add_argument("--runs", type=int, default=5)
     a = p.parse_args()
     os.makedirs(a.work, exist_ok=True)
-    print("%8s %10s %10s %10s %9s %9s %10s" % ("MiB", "cp MB/s", "split MB/s", "ffmpeg MB/s",
-                                              "x cp", "x ffmpeg", "peak MiB"))
+    print("%8s %9s %9s %10s %11s %6s %6s %9s %9s" % (
+        "MiB", "cp MB/s", "dd MB/s", "split MB/s", "ffmpeg MB/s", "x cp", "x dd", "x ffmpeg",
+        "peak MiB"))
     for mib in (int(s) for s in a.sizes.split(",")):
         size, med, peak = bench(a.kvxsplit, a.work, mib, a.runs)
         if not a.keep:
             for leftover in ("large_%d.kvx" % mib, "large_%d.kvx.json" % mib):
                 remove(os.path.join(a.work, leftover))
         rate = {name: size / t / 1e6 for name, t in med.items()}
-        print("%8d %10.0f %10.0f %10.0f %9.2f %9.2f %10.1f" % (
-            size >> 20, rate["cp"], rate["kvxsplit"], rate["ffmpeg"],
-            med["cp"] / med["kvxsplit"], med["ffmpeg"] / med["kvxsplit"], peak / 1024),
-            flush=True)
+        print("%8d %9.0f %9.0f %10.0f %11.0f %6.2f %6.2f %9.2f %9.1f" % (
+            size >> 20, rate["cp"], rate["dd"], rate["kvxsplit"], rate["ffmpeg"],
+            med["cp"] / med["kvxsplit"], med["dd"] / med["kvxsplit"],
+            med["ffmpeg"] / med["kvxsplit"], peak / 1024), flush=True)
     return 0
 
 

@@ -126,7 +126,14 @@ int kvx_read_packet(kvx_packet* packet, kvx_file* file, bool continuing,
     }
     int rc = kvx_read_fully(&file->iostream, packet->data, static_cast<int>(size));
     if (rc < 0) return rc;
+    return kvx_parse_packet(packet, file, continuing, fragment);
+}
 
+int kvx_parse_packet(kvx_packet* packet, const kvx_file* file, bool continuing,
+                     const kvx_fragment_state* fragment) {
+    if (packet == nullptr || file == nullptr || packet->data == nullptr) return KVX_ERROR_INTERNAL;
+    const uint32_t size = file->packet_size;
+    if (size == 0 || size > INT_MAX || packet->data_size < size) return KVX_ERROR_INVALID_LENGTH;
     ByteSpan pk(packet->data, size);
     int at = SkipErrorCorrection(pk, packet);
     if (at < 0) return at;
@@ -136,7 +143,7 @@ int kvx_read_packet(kvx_packet* packet, kvx_file* file, bool continuing,
     uint8_t property_flags = pk.u8(pos + 1);
     pos += 2;
     packet->length_type_flags = length_type_flags;
-    rc = kvx_parse_packet_lengths(pk.at(pos), packet, length_type_flags, size - pos);
+    int rc = kvx_parse_packet_lengths(pk.at(pos), packet, length_type_flags, size - pos);
     if (rc < 0) return rc;
     pos += static_cast<uint32_t>(rc);
     rc = SettlePacketLength(packet, length_type_flags, size);

@@ -86,6 +86,10 @@ int kvx_get_packet(kvx_file* file, kvx_packet* packet, bool continuing,
 // Reads and decodes one packet: its length or a negative code.
 int kvx_read_packet(kvx_packet* packet, kvx_file* file, bool continuing,
                     const kvx_fragment_state* fragment);
+// Decodes the packet already in packet->data (the file's packet size of
+// bytes): its length or a negative code.
+int kvx_parse_packet(kvx_packet* packet, const kvx_file* file, bool continuing,
+                     const kvx_fragment_state* fragment);
 
 // Variable-width fields: the bytes they occupy or -300.
 int kvx_parse_packet_lengths(const uint8_t* bytes, kvx_packet* packet, uint8_t length_type_flags,

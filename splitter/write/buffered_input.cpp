@@ -1,14 +1,28 @@
 #include "splitter/write/buffered_input.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "splitter/read/kvx_result.h"
 
 namespace kvx_write_detail {
 
 namespace {
 
-constexpr size_t kBufferSize = size_t{1} << 18;
+// Larger buffers measured slower: they no longer stay in the cache between
+// the read and the copy into the output packets.
+constexpr size_t kBufferSize = size_t{1} << 20;
+
+// The split reads the file once from front to back; the kernel may read
+// ahead further than it otherwise would.
+void AdviseSequential(const kvx_iostream& stream) {
+    auto* f = static_cast<FILE*>(stream.opaque);
+    if (f != nullptr) posix_fadvise(fileno(f), 0, 0, POSIX_FADV_SEQUENTIAL);
+}
 
 }  // namespace
 
@@ -21,6 +35,7 @@ BufferedInput::BufferedInput(kvx_file* file) {
     }
     file_ = file;
     original_ = file->iostream;
+    if (file->filename != nullptr) AdviseSequential(original_);
     file->iostream.read = Read;
     file->iostream.seek = Seek;
     file->iostream.opaque = this;
@@ -30,16 +45,39 @@ BufferedInput::~BufferedInput() {
     if (file_ != nullptr) file_->iostream = original_;
 }
 
+bool BufferedInput::Refill() {
+    const size_t left = end_ - begin_;
+    if (begin_ != 0 && left != 0) std::memmove(buffer_.data(), buffer_.data() + begin_, left);
+    begin_ = 0;
+    end_ = left;
+    const int n = original_.read(original_.opaque, buffer_.data() + end_,
+                                 static_cast<int>(buffer_.size() - end_));
+    if (n < 0) return false;
+    if (n == 0) at_end_ = true;
+    end_ += static_cast<size_t>(n);
+    return true;
+}
+
+int BufferedInput::Next(uint32_t size, uint8_t** bytes) {
+    *bytes = nullptr;
+    if (file_ == nullptr) return KVX_SUCCESS;
+    if (size > buffer_.size()) return KVX_ERROR_INTERNAL;
+    while (end_ - begin_ < size) {
+        if (at_end_) return KVX_ERROR_EOF;
+        if (!Refill()) return KVX_ERROR_READ;
+    }
+    *bytes = buffer_.data() + begin_;
+    begin_ += size;
+    return KVX_SUCCESS;
+}
+
 int BufferedInput::Read(void* opaque, void* buffer, int size) {
     auto* self = static_cast<BufferedInput*>(opaque);
     if (size <= 0) return 0;
     if (self->begin_ == self->end_) {
-        int n = self->original_.read(self->original_.opaque, self->buffer_.data(),
-                                     static_cast<int>(self->buffer_.size()));
-        if (n < 0) return -1;
-        self->begin_ = 0;
-        self->end_ = static_cast<size_t>(n);
-        if (n == 0) return 0;
+        if (self->at_end_) return 0;
+        if (!self->Refill()) return -1;
+        if (self->begin_ == self->end_) return 0;
     }
     size_t n = std::min(static_cast<size_t>(size), self->end_ - self->begin_);
     std::memcpy(buffer, self->buffer_.data() + self->begin_, n);
@@ -50,6 +88,7 @@ int BufferedInput::Read(void* opaque, void* buffer, int size) {
 int64_t BufferedInput::Seek(void* opaque, int64_t position) {
     auto* self = static_cast<BufferedInput*>(opaque);
     self->begin_ = self->end_ = 0;
+    self->at_end_ = false;
     return self->original_.seek(self->original_.opaque, position);
 }
 

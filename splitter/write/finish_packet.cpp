@@ -1,5 +1,7 @@
 // Completing an output packet: times, padding, payload header fields, the
 // one-time VO/VOL insertion, and writing it to its channel file.
+#include <cstring>
+
 #include "splitter/write/byte_put.h"
 #include "splitter/write/file_write.h"
 #include "splitter/write/kvx_writers.h"
@@ -88,27 +90,26 @@ PacketTimes PatchPayloads(kvx_file* file, kvx_packet* packet, bool av_sync, bool
     return times;
 }
 
-// Writes P bytes; the single-payload form leaves out byte 10 and the payload
-// length, and three bytes from the first payload's data fill the end.
-void WritePacket(kvx_file* file, const kvx_packet* packet, uint32_t p, bool insert_vol,
-                 const uint8_t* vol_header) {
-    const uint8_t* d = packet->data;
+// Lays the packet out in its own buffer as it goes to the file, so that it
+// leaves in one piece: the single-payload form drops byte 10 and the
+// payload length and ends with three bytes from the first payload's data;
+// the VO/VOL header goes behind the first payload header.
+void ComposePacket(uint8_t* d, uint32_t n, uint32_t p, bool insert_vol, const uint8_t* vol_header) {
     const uint32_t vol = insert_vol ? KVX_VOL_HEADER_SIZE : 0;
-    if (packet->payload_count == 1) {
-        WriteBytes(file, d, 10);
-        WriteBytes(file, d + 11, 15);
-        if (insert_vol) WriteBytes(file, vol_header, vol);
-        WriteBytes(file, d + 28, p - 28 - vol);
-        WriteBytes(file, d + 28, kSingleFormSaving);
+    constexpr uint32_t kData = KVX_PACKET_HEADER + KVX_PAYLOAD_HEADER;  // first payload's data
+    constexpr uint32_t kSingleHeaders = kData - kSingleFormSaving;
+    if (n == 1) {
+        uint8_t tail[kSingleFormSaving];
+        std::memcpy(tail, d + kData, kSingleFormSaving);
+        std::memmove(d + 10, d + 11, 15);
+        std::memmove(d + kSingleHeaders + vol, d + kData, p - kData - vol);
+        if (vol != 0) std::memcpy(d + kSingleHeaders, vol_header, vol);
+        std::memcpy(d + p - kSingleFormSaving, tail, kSingleFormSaving);
         return;
     }
-    if (!insert_vol) {
-        WriteBytes(file, d, p);
-        return;
-    }
-    WriteBytes(file, d, 28);
-    WriteBytes(file, vol_header, vol);
-    WriteBytes(file, d + 28, p - 28 - vol);
+    if (vol == 0) return;
+    std::memmove(d + kData + vol, d + kData, p - kData - vol);
+    std::memcpy(d + kData, vol_header, vol);
 }
 
 }  // namespace
@@ -124,6 +125,8 @@ int kvx_finish_packet(int slot, kvx_file* file, kvx_packet* packet, bool av_sync
     const uint32_t placed = used - KVX_PACKET_HEADER;
     const uint32_t vol = insert_vol ? KVX_VOL_HEADER_SIZE : 0;
 
+    // The padding is zeros whatever the buffer held before.
+    std::memset(d + used, 0, p > used ? p - used : 0);
     d[0] |= 1;
     uint32_t padding =
         placed + KVX_PACKET_HEADER + vol >= p ? 0 : p - placed - KVX_PACKET_HEADER - vol;
@@ -144,6 +147,7 @@ int kvx_finish_packet(int slot, kvx_file* file, kvx_packet* packet, bool av_sync
     PutU16(d + 2, static_cast<uint16_t>(padding));
     if (kvx_append_time(slot, times.send / 1000.0, times.duration / 1000.0) < 0)
         return KVX_ERROR_OUTOFMEM;
-    WritePacket(file, packet, p, insert_vol, vol_header);
+    ComposePacket(d, n, p, insert_vol, vol_header);
+    WriteBytes(file, d, p);
     return static_cast<int>(n);
 }

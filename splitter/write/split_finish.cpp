@@ -40,6 +40,7 @@ int FinishVideoChannel(SplitState& state, int slot) {
     if (rc < 0) return rc;
     kvx_file* file = state.channel_file[slot];
     if (file->data_packets_count == 0) {
+        state.sink[slot].Detach();  // the file's own stream again, to cut it
         EmptyChannelFile(file);
         return KVX_SUCCESS;
     }
@@ -68,6 +69,7 @@ int FinishChannels(SplitState& state) {
 
 void ReleaseSplit(SplitState& state, bool remove_files) {
     for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot) {
+        state.sink[slot].Detach();
         std::free(state.header_copy[slot]);
         state.header_copy[slot] = nullptr;
         kvx_packet_destroy(state.channel_packet[slot]);
@@ -80,6 +82,7 @@ void ReleaseSplit(SplitState& state, bool remove_files) {
         if (remove_files && created) unlink(state.path[slot].c_str());
         kvx_release_times(slot);
     }
+    if (state.input_packet != nullptr) state.input_packet->data = state.input_packet_buffer;
     kvx_packet_destroy(state.input_packet);
     state.input_packet = nullptr;
 }

@@ -113,7 +113,13 @@ int HandOver(SplitState& state, int slot) {
                               state.vol_header);
     if (n < 0) return n;
     if (n > 0) file->vol_pending = 0;
+    state.sink[slot].Aim();  // the next packet goes behind the one just written
+    // The record is cleared, its bytes are not: the next packet overwrites
+    // what it fills and kvx_finish_packet zeroes the rest.
+    uint8_t* data = packet->data;
+    packet->data = nullptr;
     kvx_packet_reset(packet, file, false);
+    packet->data = data;
     return KVX_SUCCESS;
 }
 

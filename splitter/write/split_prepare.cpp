@@ -74,23 +74,30 @@ void TakeInputFields(kvx_file* out, const kvx_file* in) {
     out->resolution_index = in->resolution_index;
 }
 
-kvx_file* CreateChannelFile(SplitState& state, int slot) {
+// Opens the slot's file and sets up its writes: through the batch of a
+// ChannelSink (which `packet`, when given, is built in), or, when that
+// cannot be had, through a large stdio buffer.
+kvx_file* CreateChannelFile(SplitState& state, int slot, kvx_packet* packet) {
     kvx_file* file = kvx_open_file(state.path[slot].c_str(), false);
     if (file == nullptr) return nullptr;
-    // Packets leave in large writes rather than one or two system calls each.
+    auto* stream = static_cast<FILE*>(file->iostream.opaque);
+    state.channel_file[slot] = file;
+    TakeInputFields(file, state.input);
+    if (state.sink[slot].Attach(file, packet)) {
+        // The batch already gathers the writes; a stdio buffer would copy them again.
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+        return file;
+    }
     // The C library takes a size only together with a buffer of ours, which
     // outlives the file (ReleaseSplit closes the file first).
     state.write_buffer[slot] = static_cast<char*>(std::malloc(kOutputBuffer));
     if (state.write_buffer[slot] != nullptr)
-        std::setvbuf(static_cast<FILE*>(file->iostream.opaque), state.write_buffer[slot], _IOFBF,
-                     kOutputBuffer);
-    state.channel_file[slot] = file;
-    TakeInputFields(file, state.input);
+        std::setvbuf(stream, state.write_buffer[slot], _IOFBF, kOutputBuffer);
     return file;
 }
 
 int CreateWavFile(SplitState& state) {
-    kvx_file* wav = CreateChannelFile(state, 0);
+    kvx_file* wav = CreateChannelFile(state, 0, nullptr);
     if (wav == nullptr) {
         state.path[0].clear();
         state.first_slot = 1;  // no sound file, silently
@@ -103,7 +110,10 @@ int CreateWavFile(SplitState& state) {
 }
 
 int CreateVideoFile(SplitState& state, int slot) {
-    kvx_file* file = CreateChannelFile(state, slot);
+    // The packet record needs the packet size, which every context has.
+    state.channel_packet[slot] = kvx_packet_create(state.input);
+    if (state.channel_packet[slot] == nullptr) return KVX_ERROR_OUTOFMEM;
+    kvx_file* file = CreateChannelFile(state, slot, state.channel_packet[slot]);
     if (file == nullptr) {
         const char* path = state.path[slot].c_str();
         if (state.av_sync) {
@@ -123,8 +133,7 @@ int CreateVideoFile(SplitState& state, int slot) {
         file->audio_offsets = static_cast<uint8_t*>(std::calloc(1, KVX_AUDIO_OFFSET_TABLE));
         if (file->audio_offsets == nullptr) return KVX_ERROR_OUTOFMEM;
     }
-    state.channel_packet[slot] = kvx_packet_create(file);
-    return state.channel_packet[slot] ? KVX_SUCCESS : KVX_ERROR_OUTOFMEM;
+    return KVX_SUCCESS;
 }
 
 int CreateChannelFiles(SplitState& state) {
@@ -162,6 +171,7 @@ int PrepareSplit(SplitState& state) {
         return KVX_ERROR_SEEK;
     state.input_packet = kvx_packet_create(input);
     if (state.input_packet == nullptr) return KVX_ERROR_OUTOFMEM;
+    state.input_packet_buffer = state.input_packet->data;
     std::memset(&state.fragment, 0, sizeof state.fragment);
     state.packet_index = 0;
     return KVX_SUCCESS;

@@ -7,6 +7,7 @@
 
 #include "splitter/read/kvx_file.h"
 #include "splitter/read/kvx_packet.h"
+#include "splitter/write/channel_sink.h"
 #include "splitter/write/kvx_split.h"
 #include "splitter/write/kvx_writers.h"
 #include "splitter/write/sound_converter.h"
@@ -34,7 +35,8 @@ struct SplitState {
     kvx_file* channel_file[KVX_CHANNEL_SLOTS] = {};
     kvx_packet* channel_packet[KVX_CHANNEL_SLOTS] = {};
     std::string path[KVX_CHANNEL_SLOTS];
-    char* write_buffer[KVX_CHANNEL_SLOTS] = {};  // stdio buffers of the channel files
+    ChannelSink sink[KVX_CHANNEL_SLOTS];         // where the channel files' writes gather
+    char* write_buffer[KVX_CHANNEL_SLOTS] = {};  // stdio buffers, when a sink cannot be had
     int first_slot = 0;
     int owner_slot = 0;  // video slot 1..4 that owns the sound; 0 for none
     bool any_keyframe = false;
@@ -46,6 +48,7 @@ struct SplitState {
     std::vector<uint8_t> sound_buffer;
 
     kvx_packet* input_packet = nullptr;
+    uint8_t* input_packet_buffer = nullptr;  // its own buffer; it is decoded in the read buffer
     kvx_fragment_state fragment = {};
     bool collecting = false;
     std::vector<uint8_t> object_buffer;  // 17 header bytes, then the data collected

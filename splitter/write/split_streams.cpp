@@ -16,11 +16,29 @@ kvx_progress_fn g_progress = nullptr;
 void* g_progress_user = nullptr;
 kvx_split_stats g_stats = {};
 
-int RunPackets(SplitState& state) {
+// kvx_get_packet, decoding the packet where the read buffer holds it.
+int NextPacket(SplitState& state, BufferedInput& buffered) {
+    kvx_file* input = state.input;
+    kvx_packet* packet = state.input_packet;
+    if (input->packets_read >= input->data_packets_count) return 0;
+    uint8_t* bytes = nullptr;
+    int rc = buffered.Next(input->packet_size, &bytes);
+    if (rc < 0) return rc;
+    if (bytes == nullptr) return kvx_get_packet(input, packet, state.collecting, &state.fragment);
+    packet->data = bytes;
+    packet->data_size = input->packet_size;
+    rc = kvx_parse_packet(packet, input, state.collecting, &state.fragment);
+    if (rc < 0) return rc;
+    input->position += input->packet_size;
+    input->packets_read += 1;
+    return static_cast<int>(input->packet_size);
+}
+
+int RunPackets(SplitState& state, BufferedInput& buffered) {
     kvx_file* input = state.input;
     const uint64_t total = input->data_packets_count;
     while (state.packet_index < total) {
-        int rc = kvx_get_packet(input, state.input_packet, state.collecting, &state.fragment);
+        int rc = NextPacket(state, buffered);
         if (rc < 0) {
             std::printf("Error %d getting packet\n", rc);
             return rc;
@@ -55,7 +73,7 @@ int kvx_split_streams(kvx_file* input, const char* folder) {
     state.input = input;
     state.folder = folder;
     int rc = PrepareSplit(state);
-    if (rc == KVX_SUCCESS) rc = RunPackets(state);
+    if (rc == KVX_SUCCESS) rc = RunPackets(state, buffered);
     if (rc == KVX_SUCCESS) rc = FinishChannels(state);
     g_stats.sound_objects_dropped = state.converter.objects_dropped();
     g_stats.sound_bytes_dropped = state.converter.bytes_dropped();
