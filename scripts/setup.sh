@@ -13,6 +13,11 @@ PACKAGES=(
   ffmpeg xvfb xauth python3-gi
 )
 
+# The benchmarks compare with other players; `setup.sh bench` adds them.
+if [ "${1:-}" = "bench" ]; then
+  PACKAGES+=(mpv hyperfine)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
