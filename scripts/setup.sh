@@ -15,7 +15,7 @@ PACKAGES=(
 
 # The benchmarks compare with other players; `setup.sh bench` adds them.
 if [ "${1:-}" = "bench" ]; then
-  PACKAGES+=(mpv hyperfine)
+  PACKAGES+=(mpv)
 fi
 
 missing=()
