@@ -18,21 +18,6 @@
 
 namespace {
 
-struct MemoryPath {
-    int fd = memfd_create("kvx_split_fuzz", 0);
-    std::string path = "/proc/self/fd/" + std::to_string(fd);
-
-    void Replace(const uint8_t* data, size_t size) {
-        if (ftruncate(fd, 0) != 0) return;
-        size_t done = 0;
-        while (done < size) {
-            ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-            if (n <= 0) return;
-            done += static_cast<size_t>(n);
-        }
-    }
-};
-
 // A scratch area of our own; each split gets a fresh folder inside it.
 std::string ScratchRoot() {
     const char* shm = "/dev/shm";
@@ -74,12 +59,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static MemoryPath file;
+    static kvx_fuzz::MemoryPath file;
     static const std::string root = ScratchRoot();
     static const bool cleanup = std::atexit([] { std::filesystem::remove_all(root); }) == 0;
     (void)cleanup;
     file.Replace(data, size);
-    SplitOnce(file.path, root, 0);
-    SplitOnce(file.path, root, 1);
+    SplitOnce(file.path(), root, 0);
+    SplitOnce(file.path(), root, 1);
     return 0;
 }

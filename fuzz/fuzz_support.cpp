@@ -1,5 +1,8 @@
 #include "fuzz_support.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +17,19 @@ void Quiet() {
             return korvo::platform::MessageAnswer::Ok;
         });
     std::freopen("/dev/null", "w", stdout);
+}
+
+MemoryPath::MemoryPath()
+    : fd_(memfd_create("kvx_fuzz", 0)), path_("/proc/self/fd/" + std::to_string(fd_)) {}
+
+void MemoryPath::Replace(const uint8_t* data, size_t size) {
+    if (ftruncate(fd_, 0) != 0) return;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
 }
 
 uint64_t TouchPayloads(const kvx_packet* packet) {

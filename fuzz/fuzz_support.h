@@ -1,9 +1,10 @@
-// What both fuzz targets share: a quiet process and a walk over every packet
-// that touches every payload byte.
+// What the fuzz targets share: a quiet process, an in-memory file with a
+// path, and a walk over every packet that touches every payload byte.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct kvx_file;
 struct kvx_packet;
@@ -12,6 +13,20 @@ namespace kvx_fuzz {
 
 // Warning boxes and diagnostics go nowhere; libFuzzer's own output stays.
 void Quiet();
+
+// The splitter opens paths; an in-memory file behind /proc/self/fd keeps the
+// disk out of the loop.
+class MemoryPath {
+  public:
+    MemoryPath();
+    const std::string& path() const { return path_; }
+    // Makes the file hold exactly `size` bytes of `data`.
+    void Replace(const uint8_t* data, size_t size);
+
+  private:
+    int fd_;
+    std::string path_;
+};
 
 // Reads every data packet of an opened recording, following media objects
 // across packets as the splitter does. Returns a checksum of the payload

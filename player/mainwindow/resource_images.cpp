@@ -138,7 +138,7 @@ Glyph GlyphOf(int id) {
     }
 }
 
-// Names of the freedesktop icon naming specification; the window's own sign
+// Names from the freedesktop icon naming scheme; the window's own sign
 // has none.
 const char* ThemeNameOf(int id) {
     switch (id) {
