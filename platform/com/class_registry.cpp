@@ -1,7 +1,6 @@
 #include "platform/com/class_registry.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+
+#include "platform/folders.h"
 
 namespace korvo::com {
 
@@ -33,26 +34,10 @@ LONG ErrorFromErrno(int err, LONG fallback) {
     }
 }
 
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-        return pw->pw_dir;
-    }
-    return "/tmp";
-}
-
 std::string DirName(const std::string& path) {
     const size_t cut = path.rfind('/');
     if (cut == std::string::npos) return ".";
     return cut == 0 ? "/" : path.substr(0, cut);
-}
-
-// Creates `dir` and its parents with owner-only access to new folders.
-bool MakeFolders(const std::string& dir) {
-    struct stat st {};
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    if (dir != DirName(dir) && !MakeFolders(DirName(dir))) return false;
-    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 LONG ReadWhole(int fd, std::string* out) {
@@ -148,10 +133,7 @@ std::string ClassRegistry::DefaultPath() {
     if (const char* env = std::getenv("KORVO_REGISTRY"); env != nullptr && env[0] != '\0') {
         return env;
     }
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const std::string base =
-        xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : HomeFolder() + "/.local/share";
-    return base + "/korvo/registry";
+    return korvo::platform::DataHome() + "/korvo/registry";
 }
 
 LONG ClassRegistry::Read(RegistryTree* tree) const {
@@ -159,7 +141,7 @@ LONG ClassRegistry::Read(RegistryTree* tree) const {
 }
 
 LONG ClassRegistry::Update(const std::function<LONG(RegistryTree&)>& change) {
-    if (!MakeFolders(DirName(file_))) return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+    if (!korvo::platform::MakeFolders(DirName(file_))) return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
     FileLock lock(file_ + ".lock");
     if (lock.error() != ERROR_SUCCESS) return lock.error();
     RegistryTree tree;

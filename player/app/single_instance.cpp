@@ -8,23 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/folders.h"
+
 namespace korvo::app {
-namespace {
-
-std::string FromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : "";
-}
-
-}  // namespace
 
 std::string InstanceLockFolder() {
-    std::string folder = FromEnvironment("XDG_RUNTIME_DIR");
-    if (!folder.empty()) return folder;
-    folder = FromEnvironment("XDG_CACHE_HOME");
-    if (folder.empty()) folder = FromEnvironment("HOME") + "/.cache";
-    ::mkdir(folder.c_str(), 0700);  // an existing folder is fine
-    return folder;
+    return platform::RuntimeFolder();
 }
 
 InstanceGuard AcquireInstanceLock(const std::string& folder, const std::string& name) {

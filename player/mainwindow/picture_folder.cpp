@@ -3,8 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QStandardPaths>
+#include "platform/folders.h"
 
 namespace korvo::mainwindow {
 namespace {
@@ -15,11 +14,6 @@ bool IsWritableFolder(const std::string& path) {
            ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string UserPicturesFolder() {
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty()) pictures = QDir::homePath() + QStringLiteral("/Pictures");
-    return pictures.toStdString() + "/KorvoMediaPlayer/";
-}
 
 }  // namespace
 
@@ -27,8 +21,8 @@ std::string PreparePictureFolder(const std::string& programFolder) {
     const std::string beside = programFolder + "/Pic/";
     ::mkdir(beside.c_str(), 0755);  // an existing folder is fine
     if (IsWritableFolder(beside)) return beside;
-    const std::string fallback = UserPicturesFolder();
-    QDir().mkpath(QString::fromStdString(fallback));
+    const std::string fallback = platform::UserPicturesFolder() + "/KorvoMediaPlayer/";
+    platform::MakeFolders(fallback, 0755);
     return fallback;
 }
 

@@ -1,9 +1,6 @@
 #include "player/playback/rotation_setting.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-
+#include "platform/folders.h"
 #include "platform/ini_profile.h"
 
 namespace korvo::playback {
@@ -12,17 +9,10 @@ namespace {
 constexpr char kSection[] = "KorvoMediaPlayer";
 constexpr char kKey[] = "Rotation";
 
-std::string ConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && *config == '/') return std::string(config) + "/KorvoMediaPlayer";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.config/KorvoMediaPlayer";
-}
-
 }  // namespace
 
 std::string RotateIniPath() {
-    return ConfigFolder() + "/Rotate.ini";
+    return platform::PlayerConfigFolder() + "/Rotate.ini";
 }
 
 int ReadRotationSetting() {
@@ -30,11 +20,8 @@ int ReadRotationSetting() {
 }
 
 bool WriteRotationSetting(int mode) {
-    const std::string folder = ConfigFolder();
     // The profile writer creates the file, not its folder.
-    const auto slash = folder.rfind('/');
-    if (slash != std::string::npos && slash > 0) ::mkdir(folder.substr(0, slash).c_str(), 0700);
-    ::mkdir(folder.c_str(), 0700);
+    platform::MakeFolders(platform::PlayerConfigFolder());
     return platform::WritePrivateProfileString(kSection, kKey, std::to_string(mode),
                                                RotateIniPath());
 }
