@@ -9,6 +9,7 @@
 using korvo::playback::FrameSlot;
 using korvo::playback::GraphEventQueue;
 using korvo::playback::PipelineTransport;
+using korvo::playback::StartGroup;
 using korvo::playback::VideoWindow;
 
 namespace {
@@ -30,11 +31,21 @@ bool CDXGraph::CreateGraph(QWidget* owner) {
     if (mGraph == nullptr) return false;
     gst_object_ref_sink(mGraph);
     mTransport = std::make_unique<PipelineTransport>(mGraph);
+    mTransport->SetStartGroup(mStartGroup);
     mMediaEvent = std::make_unique<GraphEventQueue>(mGraph);
     mFrames = std::make_unique<FrameSlot>();
     mVideoWindow = new VideoWindow(mFrames.get());
     mTarget = Target::Stopped;
     return true;
+}
+
+void CDXGraph::SetStartGroup(StartGroup* group) {
+    mStartGroup = group;
+    if (mTransport) mTransport->SetStartGroup(group);
+}
+
+std::unique_ptr<ChannelGraph> MakeChannelGraph() {
+    return std::make_unique<CDXGraph>();
 }
 
 bool CDXGraph::DestroyGraph() {

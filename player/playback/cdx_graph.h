@@ -13,23 +13,26 @@
 #include <memory>
 #include <string>
 
+#include "player/playback/channel_graph.h"
 #include "player/playback/sample_grabber_cb.h"
+#include "player/playback/start_group.h"
 
 class QObject;
 class QWidget;
 
 namespace korvo::playback {
 class FrameSlot;
+class StartGroup;
 class GraphEventQueue;
 class PipelineTransport;
 class VideoWindow;
 }  // namespace korvo::playback
 
-class CDXGraph : public ISampleGrabberCB {
+class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
   public:
     CDXGraph();
     // Releases only what DestroyGraph does not: DestroyGraph must come first.
-    ~CDXGraph();
+    ~CDXGraph() override;
     CDXGraph(const CDXGraph&) = delete;
     CDXGraph& operator=(const CDXGraph&) = delete;
 
@@ -43,58 +46,56 @@ class CDXGraph : public ISampleGrabberCB {
 
     // Creates the pipeline. False when a graph exists already (it is kept) or
     // cannot be made.
-    bool CreateGraph(QWidget* owner);
+    bool CreateGraph(QWidget* owner) override;
     // Builds the chain for `path`: a container file (".kvx"/".asf" in the
     // path) gets the video chain, anything else the sound chain. Returns with
     // the graph stopped and its first picture negotiated.
-    bool RenderChannelFile(const std::string& path);
+    bool RenderChannelFile(const std::string& path) override;
     // Stops and releases everything; always true.
-    bool DestroyGraph();
+    bool DestroyGraph() override;
 
     // Each does nothing when the graph is already in (or on its way to) that
     // state.
-    void Run();
-    void Pause();
-    void Stop();
-    bool IsRunning();
-    bool IsPaused();
-    bool IsStopped();
+    void Run() override;
+    void Pause() override;
+    void Stop() override;
+    bool IsRunning() override;
+    bool IsPaused() override;
+    bool IsStopped() override;
 
-    bool GetPositionSeconds(double& seconds);
+    bool GetPositionSeconds(double& seconds) override;
     // Flushing, frame-accurate seek; a running graph goes on running.
-    bool SeekToSeconds(double seconds);
+    bool SeekToSeconds(double seconds) override;
     // Container files: the duration of the file's header. Otherwise the
     // pipeline's duration, also stored in mDuration (0 when unknown).
-    double GetDurationSeconds();
+    double GetDurationSeconds() override;
     // Whether position and duration can be asked, and the pipeline's own
     // duration (the main window's slot bookkeeping uses these).
-    bool HasSeeking() const;
-    bool QueryDurationSeconds(double& seconds);
+    bool HasSeeking() const override;
+    bool QueryDurationSeconds(double& seconds) override;
 
     // Places the video window centred and letter- or pillar-boxed into
     // `pane`; a null pane hides it.
-    bool FitVideoToPane(QWidget* pane);
+    bool FitVideoToPane(QWidget* pane) override;
     // Events are announced to `window` as a posted kGraphNotifyEvent; null
     // stops the announcements (events still queue).
-    bool SetEventWindow(QObject* window);
+    bool SetEventWindow(QObject* window) override;
     // Drains the event queue: 2 after completion (graph paused at 0 s), 0
     // after an abort (graph stopped at 0 s), 1 when the queue ran empty.
-    int ProcessGraphEvents();
+    int ProcessGraphEvents() override;
 
     // Volume in hundredths of a decibel: 0 full, -10000 silence.
-    long GetVolume();
-    void SetVolume(long volume);
+    long GetVolume() override;
+    void SetVolume(long volume) override;
 
     // Turn the picture by a quarter turn and rebuild the renderer end; the
     // graph is left stopped. Always false.
-    bool RotateRight();
-    bool RotateLeft();
+    bool RotateRight() override;
+    bool RotateLeft() override;
 
-    // The main window reads these after RenderChannelFile.
-    bool mIsContainer = false;
-    std::string mFilePath;
-    double mDuration = 0.0;
-    int mFullSizeVideo = 0;
+    void SetStartGroup(korvo::playback::StartGroup* group) override;
+
+    // mIsContainer, mFilePath, mDuration and mFullSizeVideo: ChannelGraph.
     QWidget* mOwner = nullptr;
     // The rotation filter object made by class identifier; it hands out its
     // element.
@@ -125,6 +126,7 @@ class CDXGraph : public ISampleGrabberCB {
     std::unique_ptr<korvo::playback::GraphEventQueue> mMediaEvent;
     // Owned here, but a pane that dies first takes the window with it.
     QPointer<korvo::playback::VideoWindow> mVideoWindow;
+    QPointer<korvo::playback::StartGroup> mStartGroup;
     enum class Target { Stopped, Paused, Running };
     Target mTarget = Target::Stopped;
     long mVolumeLevel = 0;

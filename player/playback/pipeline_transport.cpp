@@ -1,6 +1,5 @@
 #include "player/playback/pipeline_transport.h"
 
-#include "player/playback/shared_start.h"
 
 namespace korvo::playback {
 
@@ -17,7 +16,19 @@ PipelineTransport::PipelineTransport(GstElement* pipeline) : mPipeline(pipeline)
 }
 
 PipelineTransport::~PipelineTransport() {
-    SharedStart::Instance().Withdraw(this);
+    Group().Withdraw(this);
+}
+
+void PipelineTransport::SetStartGroup(StartGroup* group) {
+    if (mGroup) mGroup->Withdraw(this);
+    if (mOwnGroup) mOwnGroup->Withdraw(this);
+    mGroup = group;
+}
+
+StartGroup& PipelineTransport::Group() {
+    if (mGroup) return *mGroup;
+    if (!mOwnGroup) mOwnGroup = std::make_unique<StartGroup>();
+    return *mOwnGroup;
 }
 
 void PipelineTransport::Play() {
@@ -25,12 +36,12 @@ void PipelineTransport::Play() {
     mWantsPlay = true;
     GstState target = GST_STATE_TARGET(mPipeline);
     if (target < GST_STATE_PAUSED) gst_element_set_state(mPipeline, GST_STATE_PAUSED);
-    SharedStart::Instance().Request(this);
+    Group().Request(this);
 }
 
 void PipelineTransport::Hold() {
     mWantsPlay = false;
-    SharedStart::Instance().Withdraw(this);
+    Group().Withdraw(this);
     if (mPlaying) {
         const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
         const GstClockTime base = gst_element_get_base_time(mPipeline);
@@ -45,7 +56,7 @@ void PipelineTransport::Halt() {
     mPlaying = false;
     mRunningAtHold = 0;
     mSegmentStart = 0;
-    SharedStart::Instance().Withdraw(this);
+    Group().Withdraw(this);
     gst_element_set_state(mPipeline, GST_STATE_NULL);
 }
 

@@ -1,17 +1,22 @@
 // Run, pause and seek for one pipeline on the player's shared clock.
 //
-// Every channel graph and the sound graph run on one clock and start on one
-// base time: the graphs that are asked to run together (the main window runs
+// Every channel graph and the sound graph run on one clock; the graphs of
+// one start group that are asked to run together (the main window runs
 // them one after the other in one handler) wait until each has its first
 // picture or sound ready, then all start at the same instant. Frames with the
 // same time stamp are thus shown at the same moment in every channel, for the
 // whole recording, whatever the differing decode and preroll times.
 //
 // UI thread only. A seek while running pauses, seeks (flushing, accurate) and
-// joins the next shared start, so running channels stay aligned after seeks.
+// joins the group's next start, so running channels stay aligned after seeks.
 #pragma once
 
 #include <gst/gst.h>
+
+#include <QPointer>
+#include <memory>
+
+#include "player/playback/start_group.h"
 
 namespace korvo::playback {
 
@@ -23,7 +28,10 @@ class PipelineTransport {
     PipelineTransport(const PipelineTransport&) = delete;
     PipelineTransport& operator=(const PipelineTransport&) = delete;
 
-    // Starts at the next shared start.
+    // The group this pipeline starts with; null (or a group that is gone)
+    // starts it on its own, still after its preroll.
+    void SetStartGroup(StartGroup* group);
+    // Starts at the group's next start.
     void Play();
     // Paused (also the "stopped" state of the graph): the picture and the
     // position stay.
@@ -39,7 +47,11 @@ class PipelineTransport {
     void StartAt(GstClockTime base);
 
   private:
+    StartGroup& Group();
+
     GstElement* mPipeline;
+    QPointer<StartGroup> mGroup;
+    std::unique_ptr<StartGroup> mOwnGroup;
     bool mPlaying = false;
     bool mWantsPlay = false;
     // Running time reached when the pipeline last stopped playing; 0 after a

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/playback/cdx_graph.h"
+#include "player/playback/start_group.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {
@@ -34,9 +35,10 @@ bool SettlesAt(CDXGraph& graph, double seconds) {
 
 class TransportTest : public testing::Test {
   protected:
-    CDXGraph& Open(const std::string& name) {
+    CDXGraph& Open(const std::string& name, StartGroup* group = nullptr) {
         auto graph = std::make_unique<CDXGraph>();
         EXPECT_TRUE(graph->CreateGraph(nullptr));
+        graph->SetStartGroup(group);
         EXPECT_TRUE(graph->RenderChannelFile(Media(name)));
         mGraphs.push_back(std::move(graph));
         return *mGraphs.back();
@@ -47,6 +49,7 @@ class TransportTest : public testing::Test {
             graph->DestroyGraph();
         }
     }
+    StartGroup mGroup;
     std::vector<std::unique_ptr<CDXGraph>> mGraphs;
 };
 
@@ -119,9 +122,9 @@ TEST_F(TransportTest, CompletionIsAnnouncedAndLeavesTheGraphPausedAtZero) {
 }
 
 TEST_F(TransportTest, GraphsStartedTogetherShareClockAndBaseTime) {
-    CDXGraph& first = Open("long/Video1.kvx");
-    CDXGraph& second = Open("long/Video1.kvx");
-    CDXGraph& sound = Open("long/Audio1.wav");
+    CDXGraph& first = Open("long/Video1.kvx", &mGroup);
+    CDXGraph& second = Open("long/Video1.kvx", &mGroup);
+    CDXGraph& sound = Open("long/Audio1.wav", &mGroup);
     // Different amounts of decoding before each first picture.
     first.SeekToSeconds(3.0);
     second.SeekToSeconds(3.96);

@@ -1,4 +1,4 @@
-#include "player/playback/shared_start.h"
+#include "player/playback/start_group.h"
 
 #include <gst/gst.h>
 
@@ -21,12 +21,11 @@ constexpr int kPollMs = 5;
 
 }  // namespace
 
-SharedStart& SharedStart::Instance() {
-    static SharedStart* instance = new SharedStart;
-    return *instance;
-}
+StartGroup::StartGroup(QObject* parent) : QObject(parent) {}
 
-void SharedStart::Request(PipelineTransport* transport) {
+StartGroup::~StartGroup() = default;
+
+void StartGroup::Request(PipelineTransport* transport) {
     if (std::find(mPending.begin(), mPending.end(), transport) == mPending.end()) {
         mPending.push_back(transport);
     }
@@ -34,11 +33,11 @@ void SharedStart::Request(PipelineTransport* transport) {
     Schedule(0);
 }
 
-void SharedStart::Withdraw(PipelineTransport* transport) {
+void StartGroup::Withdraw(PipelineTransport* transport) {
     mPending.erase(std::remove(mPending.begin(), mPending.end(), transport), mPending.end());
 }
 
-void SharedStart::Schedule(int delayMs) {
+void StartGroup::Schedule(int delayMs) {
     if (QCoreApplication::instance() == nullptr) {
         // Without an event loop nothing else can be asked to run meanwhile.
         while (!mPending.empty()) Commit();
@@ -52,7 +51,7 @@ void SharedStart::Schedule(int delayMs) {
     });
 }
 
-void SharedStart::Commit() {
+void StartGroup::Commit() {
     if (mPending.empty()) return;
     const bool allReady = std::all_of(mPending.begin(), mPending.end(),
                                       [](PipelineTransport* t) { return t->ReadyToStart(); });

@@ -1,0 +1,62 @@
+// What the main window and the open recording ask of one channel graph. The
+// real graph (CDXGraph) plays a file through GStreamer; window tests put a
+// graph of their own behind the same calls. UI thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QObject;
+class QWidget;
+
+namespace korvo::playback {
+class StartGroup;
+}
+
+class ChannelGraph {
+  public:
+    virtual ~ChannelGraph() = default;
+
+    virtual bool CreateGraph(QWidget* owner) = 0;
+    virtual bool RenderChannelFile(const std::string& path) = 0;
+    virtual bool DestroyGraph() = 0;
+    // Graphs of one group that are asked to run together start on one base
+    // time. Set after CreateGraph, before the first Run; null starts alone.
+    virtual void SetStartGroup(korvo::playback::StartGroup* group) = 0;
+
+    virtual void Run() = 0;
+    virtual void Pause() = 0;
+    virtual void Stop() = 0;
+    virtual bool IsRunning() = 0;
+    virtual bool IsPaused() = 0;
+    virtual bool IsStopped() = 0;
+
+    virtual bool GetPositionSeconds(double& seconds) = 0;
+    virtual bool SeekToSeconds(double seconds) = 0;
+    virtual double GetDurationSeconds() = 0;
+    virtual bool HasSeeking() const = 0;
+    virtual bool QueryDurationSeconds(double& seconds) = 0;
+
+    virtual bool FitVideoToPane(QWidget* pane) = 0;
+    virtual bool SetEventWindow(QObject* window) = 0;
+    virtual int ProcessGraphEvents() = 0;
+
+    virtual long GetVolume() = 0;
+    virtual void SetVolume(long volume) = 0;
+
+    virtual bool RotateRight() = 0;
+    virtual bool RotateLeft() = 0;
+
+    // Read by the window after RenderChannelFile.
+    bool mIsContainer = false;
+    std::string mFilePath;
+    double mDuration = 0.0;
+    int mFullSizeVideo = 0;
+};
+
+// Makes one graph, not yet created.
+using GraphFactory = std::function<std::unique_ptr<ChannelGraph>()>;
+
+// The real channel graph.
+std::unique_ptr<ChannelGraph> MakeChannelGraph();
