@@ -116,8 +116,7 @@ int RunInfo(const Args& args) {
     rc = TakePacketCensus(g_current_recording, census);
     PrintCensus(*census);
     delete census;
-    kvx_close(g_current_recording);
-    g_current_recording = nullptr;
+    kvx_release_recording();
     if (rc != KVX_SUCCESS) {
         std::fprintf(stderr, "kvxsplit: %s: %s (%d)\n", path, kvx_result_name(rc), rc);
         return 1;

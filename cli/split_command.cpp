@@ -57,8 +57,7 @@ int Split(const std::string& recording, const std::string& folder) {
     kvx_count_channels(&count);
     if (count <= 1) {
         // The player plays such a recording from its own file.
-        kvx_close(g_current_recording);
-        g_current_recording = nullptr;
+        kvx_release_recording();
         std::fprintf(stderr, "kvxsplit: %s holds %d channel(s); it is played without splitting\n",
                      recording.c_str(), count);
         return 3;

@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         volatile uint64_t sink = kvx_fuzz::ReadAllPackets(g_current_recording);
         (void)sink;
     }
-    kvx_close(g_current_recording);
-    g_current_recording = nullptr;
+    kvx_release_recording();
     return 0;
 }

@@ -45,8 +45,7 @@ void SplitOnce(const std::string& input, const std::string& root, int av_sync) {
         int channels = 0;
         if (kvx_count_channels(&channels) && channels > 1) kvx_split_recording(folder.c_str(), 0);
     }
-    kvx_close(g_current_recording);
-    g_current_recording = nullptr;
+    kvx_release_recording();
     CheckNothingEscaped(root);
     std::filesystem::remove_all(folder);
 }

@@ -92,6 +92,9 @@ extern uint64_t g_audio_object_offset;
 // Entry points, in the order the player calls them.
 // Opens and parses a recording and makes it current. 1 or a negative code.
 int kvx_open_recording(const char* path);
+// Closes the current recording, if any, and leaves none current. Safe at any
+// time and more than once.
+void kvx_release_recording();
 // Number of audio and video stream slots of the current recording; false
 // (and 0) when none is current.
 bool kvx_count_channels(int* count);

@@ -13,11 +13,6 @@ namespace {
 
 constexpr uint64_t kDataObjectHeaderSize = 50;
 
-void ReleaseCurrent() {
-    kvx_close(g_current_recording);
-    g_current_recording = nullptr;
-}
-
 }  // namespace
 
 int kvx_init(kvx_file* file) {
@@ -41,8 +36,13 @@ int kvx_init(kvx_file* file) {
     return KVX_SUCCESS;
 }
 
+void kvx_release_recording() {
+    kvx_close(g_current_recording);
+    g_current_recording = nullptr;
+}
+
 int kvx_open_recording(const char* path) {
-    ReleaseCurrent();
+    kvx_release_recording();
     kvx_file* file = kvx_open_file(path, true);
     if (file == nullptr) {
         std::printf("Error opening file %s\n", path ? path : "(null)");
@@ -53,7 +53,7 @@ int kvx_open_recording(const char* path) {
     g_audio_object_offset = 0;
     int rc = kvx_init(file);
     if (rc < 0) {
-        ReleaseCurrent();
+        kvx_release_recording();
         return rc;
     }
     return KVX_SUCCESS;

@@ -89,7 +89,6 @@ int kvx_split_streams(kvx_file* input, const char* folder) {
 int kvx_split_recording(const char* folder, int /*reserved*/) {
     if (g_current_recording == nullptr) return KVX_ERROR_INTERNAL;
     int rc = kvx_split_streams(g_current_recording, folder);
-    kvx_close(g_current_recording);
-    g_current_recording = nullptr;
+    kvx_release_recording();
     return rc;
 }

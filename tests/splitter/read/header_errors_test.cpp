@@ -213,7 +213,7 @@ const HeaderCase kHeaderCases[] = {
 
 class HeaderErrorTest : public ::testing::TestWithParam<HeaderCase> {
   protected:
-    void TearDown() override { ReleaseRecording(); }
+    void TearDown() override { kvx_release_recording(); }
     TempDir dir_;
 };
 

@@ -2,7 +2,10 @@
 // entry points' bookkeeping, and the exact-read and seek failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "recording_builder.h"
+#include "splitter/read/kvx_container_layout.h"
 #include "test_support.h"
 
 namespace kvx_test {
@@ -10,7 +13,7 @@ namespace {
 
 class OpenRecordingTest : public ::testing::Test {
   protected:
-    void TearDown() override { ReleaseRecording(); }
+    void TearDown() override { kvx_release_recording(); }
     int Open(const RecordingBuilder& b) { return OpenBuilt(b, dir_); }
     TempDir dir_;
 };
@@ -178,7 +181,7 @@ TEST_F(OpenRecordingTest, AcceptedVariantsOfTheHead) {
         v.bend(b);
         ASSERT_EQ(Open(b), KVX_SUCCESS);
         v.check(*g_current_recording);
-        ReleaseRecording();
+        kvx_release_recording();
     }
 }
 
@@ -202,7 +205,7 @@ TEST_F(OpenRecordingTest, ChannelDefinitionIsTheLowNibbleOfByte649) {
             EXPECT_EQ(boxes.shown[0].caption, "Warning");
             EXPECT_EQ(boxes.shown[0].buttons, korvo::platform::MessageButtons::Ok);
         }
-        ReleaseRecording();
+        kvx_release_recording();
     }
 }
 
@@ -212,6 +215,25 @@ TEST_F(OpenRecordingTest, ShortFileReadsChannelDefinitionAsZero) {
     b.truncate_to = 640;
     EXPECT_EQ(Open(b), KVX_ERROR_EOF);
     EXPECT_EQ(g_audio_channel_def, 0);
+}
+
+// The player reads these places straight from a file, without the reader;
+// they must hold what the reader finds by walking the header's objects.
+TEST_F(OpenRecordingTest, SharedFixedPlacesHoldWhatTheReaderParses) {
+    RecordingBuilder b;
+    b.file.send_duration = 0x0102030405060708;  // every byte different: order shows
+    b.packets.push_back(MultiPayloadPacket({Payload{.data = Bytes(100, 1)}}));
+    const Bytes bytes = b.Build();
+    ASSERT_EQ(Open(b), KVX_SUCCESS);
+    const auto& id = kvx_layout::kHeaderObjectId;
+    ASSERT_GE(bytes.size(), kvx_layout::kSendDurationOffset + 8);
+    EXPECT_TRUE(std::equal(id.begin(), id.end(), bytes.begin()));
+    EXPECT_EQ(Bytes(id.begin(), id.end()), GuidBytes(1));
+    uint64_t at_offset = 0;
+    for (int i = 7; i >= 0; --i)
+        at_offset = (at_offset << 8) | bytes[kvx_layout::kSendDurationOffset + i];
+    EXPECT_EQ(at_offset, g_current_recording->send_duration);
+    EXPECT_EQ(at_offset, 0x0102030405060708u);
 }
 
 TEST_F(OpenRecordingTest, MissingFileIsReportedOnStandardOutput) {

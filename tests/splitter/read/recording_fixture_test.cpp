@@ -141,7 +141,7 @@ class RecordingFixtureTest : public ::testing::TestWithParam<const char*> {
     void SetUp() override {
         if (FixtureDir().empty()) GTEST_SKIP() << "KORVO_FIXTURE_DIR is not set";
     }
-    void TearDown() override { ReleaseRecording(); }
+    void TearDown() override { kvx_release_recording(); }
     std::string Path(const std::string& name) const { return FixtureDir() + "/" + name + ".kvx"; }
 };
 
@@ -226,7 +226,7 @@ TEST(BrokenRecordingTest, EachGivesItsCode) {
                            expect == KVX_ERROR_READ;
         ReadBack got = ReadObjects(g_current_recording);
         EXPECT_EQ(got.rc, reader_code ? expect : 0) << kvx_result_name(got.rc);
-        ReleaseRecording();
+        kvx_release_recording();
     }
     EXPECT_GT(seen, 10);
 }

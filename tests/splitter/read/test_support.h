@@ -87,12 +87,6 @@ class MessageRecorder {
     korvo::platform::MessageHandler previous_;
 };
 
-// Leaves no recording current, as a split would.
-inline void ReleaseRecording() {
-    kvx_close(g_current_recording);
-    g_current_recording = nullptr;
-}
-
 // Opens a recording built by `b` and returns kvx_open_recording's result.
 inline int OpenBuilt(const RecordingBuilder& b, const TempDir& dir) {
     return kvx_open_recording(b.Write(dir.path()).c_str());

@@ -120,5 +120,22 @@ TEST_F(SplitControl, NoRecordingOpen) {
     EXPECT_EQ(kvx_split_recording(out_.path().c_str(), 0), KVX_ERROR_INTERNAL);
 }
 
+// The player lets go of a recording it will not split; a second release,
+// or one with nothing open, must do no harm (LeakSanitizer and the double
+// close are what this watches).
+TEST_F(SplitControl, ReleasedRecordingIsNotSplit) {
+    ASSERT_EQ(kvx_open_recording(EightPackets().Write(dir_.path()).c_str()), KVX_SUCCESS);
+    ASSERT_NE(g_current_recording, nullptr);
+    kvx_release_recording();
+    EXPECT_EQ(g_current_recording, nullptr);
+    int count = 7;
+    EXPECT_FALSE(kvx_count_channels(&count));
+    EXPECT_EQ(count, 0);
+    kvx_release_recording();
+    EXPECT_EQ(g_current_recording, nullptr);
+    EXPECT_EQ(kvx_split_recording(out_.path().c_str(), 0), KVX_ERROR_INTERNAL);
+    EXPECT_EQ(FilesIn(out_.path()), 0u);
+}
+
 }  // namespace
 }  // namespace kvx_split_test
