@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "splitter/read/kvx_container_layout.h"
 #include "splitter/write/byte_put.h"
 #include "splitter/write/file_write.h"
 #include "splitter/write/kvx_writers.h"
@@ -17,7 +18,6 @@ constexpr uint64_t kObjectCountField = 24;  // number of header objects, u32
 constexpr uint64_t kFileSizeField = 70;     // File Properties: file size
 constexpr uint64_t kPacketCountField = 86;  // File Properties: data packets count
 constexpr uint64_t kPlayDurationField = 94;
-constexpr uint64_t kSendDurationField = 102;
 constexpr uint64_t kStreamNumberField = 252;  // first Stream Properties Object's flags
 constexpr uint64_t kCompressionField = 285;   // first video stream's BITMAPINFOHEADER
 constexpr uint64_t kSecondFourccField = 617;  // behind the sound's Stream Properties Object
@@ -123,7 +123,7 @@ void kvx_rewrite_header(int slot, kvx_file* file, uint8_t* header_copy, bool av_
     h.U64(kFileSizeField, file->file_size);
     h.U64(kPacketCountField, file->data_packets_count);
     h.U64(kPlayDurationField, file->play_duration);
-    h.U64(kSendDurationField, file->send_duration * kUnitsPerMillisecond);
+    h.U64(kvx_layout::kSendDurationOffset, file->send_duration * kUnitsPerMillisecond);
     h.U32(kStreamNumberField, static_cast<uint32_t>(slot + 1));
     h.Bytes(kCompressionField, kMp4s, 4);
 
