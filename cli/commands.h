@@ -9,10 +9,10 @@ namespace kvxsplit {
 
 using Args = std::vector<std::string>;
 
-// kvxsplit --info RECORDING
+// kvxsplit --info [--av-sync] RECORDING
 int RunInfo(const Args& args);
 
-// kvxsplit [--av-sync] RECORDING FOLDER
+// kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER
 int RunSplit(const Args& args);
 
 // Prints the usage text to standard error.

@@ -1,10 +1,13 @@
-// kvxsplit --info: what the reader makes of a recording's head.
+// kvxsplit --info: what the reader makes of a recording's head, and what a
+// split would make of its packets: the split itself runs, writing nothing,
+// so --info refuses exactly what the split refuses.
 #include <cinttypes>
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "cli/packet_census.h"
+#include "cli/split_report.h"
 #include "splitter/read/kvx.h"
+#include "splitter/write/kvx_split.h"
 
 namespace kvxsplit {
 namespace {
@@ -88,40 +91,48 @@ void PrintRecording(const char* path, const kvx_file& f) {
     std::printf("channels: %d\n", channels);
 }
 
-void PrintCensus(const PacketCensus& census) {
-    std::printf("packets read: %" PRIu64 "\n", census.packets);
-    for (int n = 0; n < KVX_MAX_STREAMS; ++n) {
-        const StreamCensus& s = census.streams[n];
-        if (s.bytes == 0 && s.objects == 0) continue;
-        std::printf("  stream %d: %" PRIu64 " objects (%" PRIu64 " key), %" PRIu64 " bytes\n", n,
-                    s.objects, s.key_frames, s.bytes);
+void PrintChannels(const kvx_split_stats& stats, bool av_sync) {
+    std::printf("split as: %s\n", av_sync ? "AV-sync (one file per channel)" : "normal");
+    for (int slot = 0; slot < 5; ++slot) {
+        std::string why = EmptyReason(stats, slot, av_sync);
+        if (why.empty()) continue;
+        if (slot == 0)
+            std::printf("  sound: left empty, %s\n", why.c_str());
+        else
+            std::printf("  channel %d: left empty, %s\n", slot, why.c_str());
     }
+}
+
+int Refuse(const char* path, int rc) {
+    std::fprintf(stderr, "kvxsplit: %s: %s (%d)\n", path, kvx_result_name(rc), rc);
+    return 1;
 }
 
 }  // namespace
 
 int RunInfo(const Args& args) {
-    if (args.size() != 1) {
+    Args rest = args;
+    if (!rest.empty() && rest[0] == "--av-sync") {
+        kvx_force_av_sync(1);
+        rest.erase(rest.begin());
+    }
+    if (rest.size() != 1) {
         PrintUsage();
         return 2;
     }
-    const char* path = args[0].c_str();
+    const char* path = rest[0].c_str();
     int rc = kvx_open_recording(path);
-    if (rc != KVX_SUCCESS) {
-        std::fprintf(stderr, "kvxsplit: %s: %s (%d)\n", path, kvx_result_name(rc), rc);
-        return 1;
-    }
+    if (rc != KVX_SUCCESS) return Refuse(path, rc);
     PrintRecording(path, *g_current_recording);
-    auto* census = new PacketCensus;
-    rc = TakePacketCensus(g_current_recording, census);
-    PrintCensus(*census);
-    delete census;
+    rc = kvx_check_streams(g_current_recording);
     kvx_release_recording();
-    if (rc != KVX_SUCCESS) {
-        std::fprintf(stderr, "kvxsplit: %s: %s (%d)\n", path, kvx_result_name(rc), rc);
-        return 1;
-    }
-    return 0;
+    const kvx_split_stats& stats = *kvx_last_split_stats();
+    PrintTally(stats);
+    if (rc != KVX_SUCCESS) return Refuse(path, rc);
+    PrintChannels(stats, g_av_sync_mode);
+    if (AnyPicture(stats)) return 0;
+    std::fprintf(stderr, "kvxsplit: nothing split out of %s: no channel holds a picture\n", path);
+    return kNothingSplitOut;
 }
 
 }  // namespace kvxsplit

@@ -1,14 +1,18 @@
-// kvxsplit [--av-sync] RECORDING FOLDER: the player's open, count and split,
-// with progress on a terminal and Ctrl-C cancelling cleanly.
+// kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER: the player's open,
+// count and split, with progress on a terminal and Ctrl-C cancelling
+// cleanly. Unlike the player, it takes away what a split that did not
+// succeed has made, so a non-zero status leaves no half-written files.
 #include <unistd.h>
 
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
+#include <string>
 
 #include "cli/commands.h"
+#include "cli/output_folder.h"
+#include "cli/split_report.h"
 #include "splitter/read/kvx.h"
 #include "splitter/write/kvx_split.h"
 
@@ -26,6 +30,13 @@ struct ProgressLine {
     uint64_t shown = 0;
 };
 
+struct SplitOptions {
+    bool av_sync = false;
+    bool keep_partial = false;
+    std::string recording;
+    std::string folder;
+};
+
 // Redraws at most every 1% so a long split does not spend its time printing.
 int ShowProgress(uint64_t done, uint64_t total, void* user) {
     auto* line = static_cast<ProgressLine*>(user);
@@ -41,17 +52,56 @@ int Fail(const char* step, int code) {
     return 1;
 }
 
-bool PrepareFolder(std::string* folder) {
-    while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
-    std::error_code ec;
-    std::filesystem::create_directories(*folder, ec);
-    if (std::filesystem::is_directory(*folder, ec)) return true;
-    std::fprintf(stderr, "kvxsplit: %s is not a folder that can be written\n", folder->c_str());
-    return false;
+int SplitWithProgress(const std::string& folder) {
+    ProgressLine line;
+    line.visible = isatty(STDERR_FILENO) != 0;
+    kvx_set_progress_callback(ShowProgress, &line);
+    std::signal(SIGINT, OnInterrupt);
+    int rc = kvx_split_recording(folder.c_str(), 0);
+    std::signal(SIGINT, SIG_DFL);
+    kvx_set_progress_callback(nullptr, nullptr);
+    if (line.visible) std::fputc('\n', stderr);
+    return rc;
 }
 
-int Split(const std::string& recording, const std::string& folder) {
-    int rc = kvx_open_recording(recording.c_str());
+const char* FileName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+void ReportEmptyChannels(const kvx_split_stats& stats, bool av_sync) {
+    for (int slot = 0; slot < 5; ++slot) {
+        if (stats.channel_path[slot][0] == '\0') continue;
+        std::string why = EmptyReason(stats, slot, av_sync);
+        if (!why.empty())
+            std::printf("%s: left empty, %s\n", FileName(stats.channel_path[slot]), why.c_str());
+    }
+}
+
+// A split the library counts as done: what it gave each channel. No channel
+// with a picture is a failure of the run, whatever the library says.
+int Report(const SplitOptions& o) {
+    const kvx_split_stats* stats = kvx_last_split_stats();
+    std::printf("%s: %" PRIu64 " packets split into %s\n", o.recording.c_str(), stats->packets,
+                o.folder.c_str());
+    if (stats->sound_objects_dropped != 0)
+        std::printf("sound objects before the first block marker, dropped: %" PRIu64 "\n",
+                    stats->sound_objects_dropped);
+    ReportEmptyChannels(*stats, g_av_sync_mode);
+    if (AnyPicture(*stats)) return 0;
+    std::fprintf(stderr, "kvxsplit: nothing split out of %s: no channel holds a picture\n",
+                 o.recording.c_str());
+    return kNothingSplitOut;
+}
+
+// Whether the library's split ran, and what it answered.
+struct SplitRun {
+    bool ran = false;
+    int rc = KVX_SUCCESS;
+};
+
+int Split(const SplitOptions& o, const OutputFolder& folder, SplitRun* run) {
+    int rc = kvx_open_recording(o.recording.c_str());
     if (rc != KVX_SUCCESS) return Fail("open", rc);
     int count = 0;
     kvx_count_channels(&count);
@@ -59,46 +109,58 @@ int Split(const std::string& recording, const std::string& folder) {
         // The player plays such a recording from its own file.
         kvx_release_recording();
         std::fprintf(stderr, "kvxsplit: %s holds %d channel(s); it is played without splitting\n",
-                     recording.c_str(), count);
+                     o.recording.c_str(), count);
         return 3;
     }
-    ProgressLine line;
-    line.visible = isatty(STDERR_FILENO) != 0;
-    kvx_set_progress_callback(ShowProgress, &line);
-    std::signal(SIGINT, OnInterrupt);
-    rc = kvx_split_recording(folder.c_str(), 0);
-    std::signal(SIGINT, SIG_DFL);
-    kvx_set_progress_callback(nullptr, nullptr);
-    if (line.visible) std::fputc('\n', stderr);
+    run->ran = true;
+    run->rc = rc = SplitWithProgress(folder.path());
     if (rc != KVX_SUCCESS) return Fail("split", rc);
+    return Report(o);
+}
 
-    const kvx_split_stats* stats = kvx_last_split_stats();
-    std::printf("%s: %" PRIu64 " packets split into %s\n", recording.c_str(), stats->packets,
-                folder.c_str());
-    if (stats->sound_objects_dropped != 0)
-        std::printf("sound objects before the first block marker, dropped: %" PRIu64 "\n",
-                    stats->sound_objects_dropped);
-    return 0;
+// Switches first, then RECORDING FOLDER; false on anything else.
+bool ParseSplit(const Args& args, SplitOptions* o) {
+    size_t i = 0;
+    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+        if (args[i] == "--av-sync")
+            o->av_sync = true;
+        else if (args[i] == "--keep-partial")
+            o->keep_partial = true;
+        else
+            return false;
+    }
+    if (args.size() - i != 2) return false;
+    o->recording = args[i];
+    o->folder = args[i + 1];
+    return true;
 }
 
 }  // namespace
 
 int RunSplit(const Args& args) {
-    Args rest = args;
-    bool av_sync = false;
-    if (!rest.empty() && rest[0] == "--av-sync") {
-        av_sync = true;
-        rest.erase(rest.begin());
-    }
-    if (rest.size() != 2) {
+    SplitOptions o;
+    if (!ParseSplit(args, &o)) {
         PrintUsage();
         return 2;
     }
     // Without the switch Config.INI decides, as it does for the player.
-    if (av_sync) kvx_force_av_sync(1);
-    std::string folder = rest[1];
-    if (!PrepareFolder(&folder)) return 1;
-    return Split(rest[0], folder);
+    if (o.av_sync) kvx_force_av_sync(1);
+    OutputFolder folder;
+    if (!folder.Prepare(o.folder)) return 1;
+    o.folder = folder.path();
+    SplitRun run;
+    int status = Split(o, folder, &run);
+    if (status == 0) return 0;
+    // A cancelled split has already taken its files away itself.
+    if (run.ran && run.rc != KVX_ERROR_CANCELLED) {
+        if (o.keep_partial) {
+            std::fprintf(stderr, "kvxsplit: what the split made is kept in %s\n", o.folder.c_str());
+            return status;
+        }
+        folder.RemoveSplitFiles(*kvx_last_split_stats());
+    }
+    folder.RemoveIfMade();
+    return status;
 }
 
 }  // namespace kvxsplit

@@ -6,13 +6,18 @@ namespace kvxsplit {
 
 void PrintUsage() {
     std::fputs(
-        "usage: kvxsplit --info RECORDING\n"
-        "       kvxsplit [--av-sync] RECORDING FOLDER\n"
+        "usage: kvxsplit --info [--av-sync] RECORDING\n"
+        "       kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER\n"
         "\n"
-        "  --info     print the recording's header: channel byte, streams, packets,\n"
-        "             durations\n"
-        "  --av-sync  one ASF file per video channel, the sound inside its owner's\n"
-        "             file (default: Audio1.wav and Video1.kvx .. Video4.kvx)\n",
+        "  --info          print the recording's header, then run the split without\n"
+        "                  writing: what its packets carry, which channels would be\n"
+        "                  left empty, and the code the split would refuse it with\n"
+        "  --av-sync       one ASF file per video channel, the sound inside its owner's\n"
+        "                  file (default: Audio1.wav and Video1.kvx .. Video4.kvx)\n"
+        "  --keep-partial  keep the files of a split that did not succeed\n"
+        "\n"
+        "exit status: 0 split (or would split), 1 refused, 2 usage, 3 one channel\n"
+        "(played without splitting), 4 no channel would hold a picture\n",
         stderr);
 }
 

@@ -14,15 +14,35 @@ using kvx_progress_fn = int (*)(uint64_t done, uint64_t total, void* user);
 // Installs the progress callback for the following splits; null removes it.
 void kvx_set_progress_callback(kvx_progress_fn fn, void* user);
 
-// What the last split dropped on the way, for front ends that report it.
+// What the packets of one stream carried, as the split read them.
+struct kvx_stream_tally {
+    uint64_t payloads;
+    uint64_t objects;      // payloads that begin an object (offset 0)
+    uint64_t key_objects;  // of those, key frames
+    uint64_t bytes;        // payload data
+};
+
+// What the last split (or check) did, for front ends that report it.
 struct kvx_split_stats {
     uint64_t packets;                // input packets processed
     uint64_t sound_objects_dropped;  // sound objects before the first block marker
     uint64_t sound_bytes_dropped;    // bytes of the stream that formed no whole block
     uint32_t channel_packets[5];     // packets written per slot (0: none, the WAV has none)
+    uint64_t pictures[5];            // video objects given to slot 1..4 (0: always 0)
+    uint64_t sound_objects;          // sound objects that gave data to a channel file
+    // The files the split opened for writing, by slot ("" for none); kept
+    // after the split removed them again.
+    char channel_path[5][260];
+    kvx_stream_tally streams[KVX_MAX_STREAMS];  // by stream number
 };
 const kvx_split_stats* kvx_last_split_stats();
 
 // One pass over the recording's packets into the channel files in `folder`.
 // 1, 0 (normal mode: a video file cannot be created) or a negative code.
 int kvx_split_streams(kvx_file* input, const char* folder);
+
+// The same pass over the recording's packets with nothing made or written:
+// every check of the split, the same codes (besides those of making files,
+// which a check never meets) and the same statistics. The mode (normal or
+// AV-sync) is chosen as for a split. Leaves `input` open.
+int kvx_check_streams(kvx_file* input);

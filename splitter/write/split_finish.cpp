@@ -53,6 +53,7 @@ int FinishVideoChannel(SplitState& state, int slot) {
 
 int FinishChannels(SplitState& state) {
     state.converter.Finish();
+    if (!state.writing) return KVX_SUCCESS;
     for (int slot = state.first_slot; slot < KVX_CHANNEL_SLOTS; ++slot) {
         kvx_file* file = state.channel_file[slot];
         if (file == nullptr) continue;
@@ -79,7 +80,7 @@ void ReleaseSplit(SplitState& state, bool remove_files) {
         state.channel_file[slot] = nullptr;
         std::free(state.write_buffer[slot]);
         state.write_buffer[slot] = nullptr;
-        if (remove_files && created) unlink(state.path[slot].c_str());
+        if (remove_files && created && !state.path[slot].empty()) unlink(state.path[slot].c_str());
         kvx_release_times(slot);
     }
     if (state.input_packet != nullptr) state.input_packet->data = state.input_packet_buffer;

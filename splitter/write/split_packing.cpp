@@ -124,14 +124,19 @@ int HandOver(SplitState& state, int slot) {
 }
 
 int DeliverObject(SplitState& state, int slot, MediaObject& object) {
-    if (object.record.stream_number == kSoundStream) {
-        bool empty = false;
-        int rc = ConvertSound(state, slot, object, &empty);
-        if (rc < 0 || empty) return rc;
-        if (!state.av_sync) {
-            kvx_write_sound(state.channel_file[0], object.data, object.size);
-            return KVX_SUCCESS;
-        }
+    if (object.record.stream_number != kSoundStream) {
+        ++state.pictures[slot];
+        return state.writing ? Pack(state, slot, object) : KVX_SUCCESS;
+    }
+    // A check converts the sound too: only that tells whether any is kept.
+    bool empty = false;
+    int rc = ConvertSound(state, slot, object, &empty);
+    if (rc < 0 || empty) return rc;
+    ++state.sound_objects;
+    if (!state.writing) return KVX_SUCCESS;
+    if (!state.av_sync) {
+        kvx_write_sound(state.channel_file[0], object.data, object.size);
+        return KVX_SUCCESS;
     }
     return Pack(state, slot, object);
 }

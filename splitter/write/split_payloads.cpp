@@ -155,6 +155,15 @@ int SplitPayload(SplitState& state, const kvx_payload& p, const PayloadContext& 
     return TakePayload(state, p, ctx);
 }
 
+void Tally(SplitState& state, const kvx_payload& p) {
+    kvx_stream_tally& t = state.tally[p.stream_number % KVX_MAX_STREAMS];
+    ++t.payloads;
+    t.bytes += p.data_length;
+    if (p.media_object_offset != 0) return;
+    ++t.objects;
+    if (p.key_frame) ++t.key_objects;
+}
+
 }  // namespace
 
 int SplitPacket(SplitState& state) {
@@ -170,6 +179,7 @@ int SplitPacket(SplitState& state) {
         const kvx_payload& p = packet->payloads[i];
         const uint64_t next = cursor + p.data_length + h;
         ctx.last_in_packet = next >= state.packet_size || i + 1 == packet->payload_count;
+        Tally(state, p);
         int rc = SplitPayload(state, p, ctx);
         if (rc < 0) return rc;
         cursor = next;

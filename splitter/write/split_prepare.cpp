@@ -21,6 +21,7 @@ int CopyHeader(SplitState& state) {
     kvx_file* input = state.input;
     const uint64_t h = state.header_size;
     if (h == 0 || h > kMaxHeader) return KVX_ERROR_INVALID_LENGTH;
+    if (!state.writing) return KVX_SUCCESS;
     for (uint8_t*& copy : state.header_copy) {
         copy = static_cast<uint8_t*>(std::malloc(h));
         if (copy == nullptr) return KVX_ERROR_OUTOFMEM;
@@ -136,8 +137,21 @@ int CreateVideoFile(SplitState& state, int slot) {
     return KVX_SUCCESS;
 }
 
+// A check routes payloads as a split does, which takes each channel's
+// record but no file behind it; every file is taken to be makeable.
+int CreateChannelRecords(SplitState& state) {
+    for (int slot = state.first_slot; slot < KVX_CHANNEL_SLOTS; ++slot) {
+        auto* record = static_cast<kvx_file*>(std::calloc(1, sizeof(kvx_file)));
+        if (record == nullptr) return KVX_ERROR_OUTOFMEM;
+        state.channel_file[slot] = record;
+        TakeInputFields(record, state.input);
+    }
+    return KVX_SUCCESS;
+}
+
 int CreateChannelFiles(SplitState& state) {
     state.first_slot = state.av_sync ? 1 : 0;
+    if (!state.writing) return CreateChannelRecords(state);
     if (!state.av_sync) CreateWavFile(state);
     for (int slot = 1; slot < KVX_CHANNEL_SLOTS; ++slot) {
         int rc = CreateVideoFile(state, slot);
@@ -161,7 +175,7 @@ int PrepareSplit(SplitState& state) {
     if (rc < 0) return rc;
     ScanStreams(state);
     state.converter.Reset(state.block_align);
-    rc = BuildPaths(state);
+    rc = state.writing ? BuildPaths(state) : KVX_SUCCESS;
     if (rc < 0) return rc;
     rc = CreateChannelFiles(state);
     if (rc != KVX_SUCCESS) return rc;

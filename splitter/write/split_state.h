@@ -26,7 +26,10 @@ struct MediaObject {
 
 struct SplitState {
     kvx_file* input = nullptr;
-    const char* folder = nullptr;
+    const char* folder = nullptr;  // null for a check
+    // False for a check: the same routing and checks over channel records
+    // that have no file behind them; nothing is made or written.
+    bool writing = true;
     bool av_sync = false;
     uint64_t header_size = 0;  // H: Header Object plus the Data Object header
     uint32_t packet_size = 0;  // P
@@ -57,6 +60,10 @@ struct SplitState {
     kvx_payload first_record = {};
     int target = 0;  // slot receiving the object being collected
     uint64_t packet_index = 0;
+
+    uint64_t pictures[KVX_CHANNEL_SLOTS] = {};  // video objects placed, by slot
+    uint64_t sound_objects = 0;                 // sound objects that gave data
+    kvx_stream_tally tally[KVX_MAX_STREAMS] = {};
 };
 
 // Preparation: header copies, stream scan, channel files. 1 or a code.

@@ -2,8 +2,10 @@
 // progress and cancel, and the end of the run.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "splitter/write/buffered_input.h"
 #include "splitter/write/split_state.h"
@@ -54,6 +56,39 @@ int RunPackets(SplitState& state, BufferedInput& buffered) {
     return KVX_SUCCESS;
 }
 
+void KeepStats(const SplitState& state) {
+    g_stats.sound_objects_dropped = state.converter.objects_dropped();
+    g_stats.sound_bytes_dropped = state.converter.bytes_dropped();
+    g_stats.sound_objects = state.sound_objects;
+    for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot) {
+        const kvx_file* file = state.channel_file[slot];
+        g_stats.pictures[slot] = state.pictures[slot];
+        if (file == nullptr || !state.writing) continue;
+        if (slot != 0)
+            g_stats.channel_packets[slot] = static_cast<uint32_t>(file->data_packets_count);
+        // Paths longer than the buffer are refused before any file is made.
+        std::snprintf(g_stats.channel_path[slot], sizeof g_stats.channel_path[slot], "%s",
+                      state.path[slot].c_str());
+    }
+    std::copy(std::begin(state.tally), std::end(state.tally), std::begin(g_stats.streams));
+}
+
+// A split into `folder`, or with none a check that writes nothing.
+int RunSplit(kvx_file* input, const char* folder) {
+    g_stats = {};
+    BufferedInput buffered(input);
+    SplitState state;
+    state.input = input;
+    state.folder = folder;
+    state.writing = folder != nullptr;
+    int rc = PrepareSplit(state);
+    if (rc == KVX_SUCCESS) rc = RunPackets(state, buffered);
+    if (rc == KVX_SUCCESS) rc = FinishChannels(state);
+    KeepStats(state);
+    ReleaseSplit(state, rc == KVX_ERROR_CANCELLED);
+    return rc;
+}
+
 }  // namespace
 
 void kvx_set_progress_callback(kvx_progress_fn fn, void* user) {
@@ -67,23 +102,12 @@ const kvx_split_stats* kvx_last_split_stats() {
 
 int kvx_split_streams(kvx_file* input, const char* folder) {
     if (input == nullptr || folder == nullptr) return KVX_ERROR_INTERNAL;
-    g_stats = {};
-    BufferedInput buffered(input);
-    SplitState state;
-    state.input = input;
-    state.folder = folder;
-    int rc = PrepareSplit(state);
-    if (rc == KVX_SUCCESS) rc = RunPackets(state, buffered);
-    if (rc == KVX_SUCCESS) rc = FinishChannels(state);
-    g_stats.sound_objects_dropped = state.converter.objects_dropped();
-    g_stats.sound_bytes_dropped = state.converter.bytes_dropped();
-    for (int slot = 1; slot < KVX_CHANNEL_SLOTS; ++slot) {
-        if (state.channel_file[slot] != nullptr)
-            g_stats.channel_packets[slot] =
-                static_cast<uint32_t>(state.channel_file[slot]->data_packets_count);
-    }
-    ReleaseSplit(state, rc == KVX_ERROR_CANCELLED);
-    return rc;
+    return RunSplit(input, folder);
+}
+
+int kvx_check_streams(kvx_file* input) {
+    if (input == nullptr) return KVX_ERROR_INTERNAL;
+    return RunSplit(input, nullptr);
 }
 
 int kvx_split_recording(const char* folder, int /*reserved*/) {
