@@ -4,6 +4,7 @@
 #include "player/app/message_box_handlers.h"
 #include "player/app/single_instance.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/recording/temp_folders.h"
 
 namespace {
 
@@ -23,8 +24,16 @@ bool CKorvoMediaPlayerApp::InitInstance() {
     // thread; the process's end releases the layer.
     CoInitialize(nullptr);
     korvo::app::InstallMessageHandler();
+    // Holding the lock, no other copy can be using the temporary root: what
+    // is there was left by a copy that was killed.
+    korvo::recording::SweepTempRoot();
 
     CKorvoMediaPlayerDlg dlg;
+    std::vector<std::string> files;
+    for (const QString& argument : arguments().mid(1)) {
+        if (!argument.startsWith(QLatin1Char('-'))) files.push_back(argument.toStdString());
+    }
+    dlg.OpenAtStart(std::move(files));
     dlg.DoModal();
     return false;
 }

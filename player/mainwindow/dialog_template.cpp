@@ -54,6 +54,10 @@ constexpr ControlTemplate kTemplate130[] = {
     {1037, K::DropDownList,   "",       54, 420, 263,  82, false, false},
     {1039, K::PushButton,     "Start", 319, 420,  25,  14, false, false},
     {1038, K::PushButton,     "Del",   345, 420,  25,  14, false, false},
+    // Not in the recorder's own window: mute and volume, where users look
+    // for them, beside the transport row and below the channel boxes.
+    {1012, K::IconButton,     "Mute",  232, 397,  24,  20, false, false},
+    {1034, K::Trackbar,       "",      372, 421,  50,  12, false, false},
 };
 // clang-format on
 

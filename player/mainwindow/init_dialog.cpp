@@ -30,7 +30,7 @@ struct ToolText {
 constexpr ToolText kToolTexts[] = {
     {1016, "Play Video File"},    {1017, "Pause Video File"}, {1020, "Stop Video File"},
     {1029, "Video Progress Bar"}, {1026, "Next Video File"},  {1030, "Previous Video File"},
-    {1032, "Play List"},
+    {1032, "Play List"},          {1012, "Mute (M)"},         {1034, "Volume"},
 };
 
 struct ButtonIcon {
@@ -84,6 +84,10 @@ bool CKorvoMediaPlayerDlg::OnInitDialog() {
 
     m_menu = LoadMenu132(this);
     ConnectMenu();
+    CreateShortcuts();
+    static_cast<QSlider*>(GetDlgItem(1034))->setRange(0, 10000);
+    static_cast<QSlider*>(GetDlgItem(1034))->setValue(10000);
+    static_cast<QPushButton*>(GetDlgItem(1012))->setIcon(LoadIconResource(kIconSound));
     EnumerateAudioRenderers();
     m_slotShown.fill(false);
     m_audioShown = false;
@@ -93,6 +97,10 @@ bool CKorvoMediaPlayerDlg::OnInitDialog() {
     m_probe.reset();
     m_btnPlayList->setEnabled(false);
     GetDlgItem(1008)->hide();
+    if (!m_startFiles.empty()) {
+        QMetaObject::invokeMethod(this, [this] { OnDropFiles(std::exchange(m_startFiles, {})); },
+                                  Qt::QueuedConnection);
+    }
     return true;
 }
 

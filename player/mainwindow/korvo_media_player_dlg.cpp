@@ -14,6 +14,7 @@
 #include "player/mainwindow/program_strings.h"
 #include "player/mainwindow/resource_images.h"
 #include "player/mainwindow/window_messages.h"
+#include "player/recording/split_runner.h"
 
 using namespace korvo::mainwindow;
 
@@ -25,13 +26,18 @@ constexpr int kMinHeight = 348;
 
 }  // namespace
 
-CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe)
-    : QDialog(nullptr), m_probeFactory(std::move(probe)) {
+CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory graphs)
+    : QDialog(nullptr), m_probeFactory(std::move(probe)), m_graphFactory(std::move(graphs)) {
     m_hIcon = LoadIconResource(kIconApplication);
 }
 
 CKorvoMediaPlayerDlg::~CKorvoMediaPlayerDlg() {
     qApp->removeEventFilter(this);
+    // No graph may outlive the panes its pictures sit in.
+    m_slotGraph.fill(nullptr);
+    m_audioGraph = nullptr;
+    for (auto& recording : m_recordings) recording->TearDown();
+    m_recordings.clear();
     if (m_probe) m_probe->DestroyGraph();
     for (GstElement* device : m_audioDevices) gst_object_unref(device);
 }
@@ -123,7 +129,15 @@ bool CKorvoMediaPlayerDlg::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+// While a recording is being opened the close waits for it: the split is
+// asked to stop, and the window closes once the open has unwound.
 void CKorvoMediaPlayerDlg::closeEvent(QCloseEvent* event) {
+    if (m_busy) {
+        m_closeWhenIdle = true;
+        if (m_splitter) m_splitter->Cancel();
+        event->ignore();
+        return;
+    }
     OnClose();
     event->accept();
 }
@@ -152,6 +166,7 @@ void CKorvoMediaPlayerDlg::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CKorvoMediaPlayerDlg::dropEvent(QDropEvent* event) {
+    if (m_busy) return;
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "player/mainwindow/image_codec_session.h"
+#include "player/playback/channel_graph.h"
 #include "player/mainwindow/records.h"
 #include "player/mainwindow/startup_probe.h"
 #include "player/mainwindow/tool_tip_control.h"
 
 class BitmapButton;
-class CDXGraph;
 class CXTipComboBox;
 class QMenu;
 class QMenuBar;
@@ -33,12 +33,16 @@ class QSlider;
 namespace korvo::mainwindow {
 class PopupMenuMessage;
 }
+namespace korvo::recording {
+class SplitRunner;
+}
 
 class CKorvoMediaPlayerDlg : public QDialog {
   public:
-    // `probe` makes the graph of the start-up probe; the default builds a
-    // real channel graph.
-    explicit CKorvoMediaPlayerDlg(ProbeGraphFactory probe = MakeChannelGraphProbe);
+    // `probe` makes the graph of the start-up probe, `graphs` the graphs of
+    // opened recordings; the defaults build real channel graphs.
+    explicit CKorvoMediaPlayerDlg(ProbeGraphFactory probe = MakeChannelGraphProbe,
+                                  GraphFactory graphs = MakeChannelGraph);
     ~CKorvoMediaPlayerDlg() override;
 
     // Creates the controls, runs the start-up and the window's loop until the
@@ -58,6 +62,10 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // Data exchange: false pushes the members into their statics, true reads
     // them back.
     void UpdateData(bool saveAndValidate);
+
+    // Files to take into the list as if dropped, once start-up is done (the
+    // command line).
+    void OpenAtStart(std::vector<std::string> paths);
 
   protected:
     bool event(QEvent* event) override;
@@ -132,7 +140,7 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void OnHScroll(QSlider* bar);
     void OnTimer(int id);
     long OnGraphNotify(long tag);
-    void AttachChannel(CDXGraph* graph, int slot, int channel);
+    void AttachChannel(ChannelGraph* graph, int slot, int channel);
     void DetachChannel(int slot);
     void DetachSingleChannel();
 
@@ -180,8 +188,8 @@ class CKorvoMediaPlayerDlg : public QDialog {
     float m_curTime = 0.0f;
     std::uint8_t m_runningMask = 0;
     QMenu* m_menu = nullptr;
-    CDXGraph* m_audioGraph = nullptr;
-    std::array<CDXGraph*, 4> m_slotGraph{};
+    ChannelGraph* m_audioGraph = nullptr;
+    std::array<ChannelGraph*, 4> m_slotGraph{};
     std::array<double, 4> m_slotDuration{};
     std::array<bool, 4> m_slotShown{};
     bool m_audioShown = false;
@@ -196,7 +204,44 @@ class CKorvoMediaPlayerDlg : public QDialog {
     int m_fileNumber = 0;
 
   private:
+    // Loading helpers (loading.cpp).
+    void RebuildFileList(const std::vector<std::string>& paths);
+    void ShowSplitProgress(quint64 done, quint64 total);
+    void WaitForGraphs();
+    void EndBusy();
+    // Seeks of a dragged trackbar are coalesced (transport.cpp).
+    void SeekToTrackbar();
+    void SeekShownTo(double seconds);
+    // Keys and view toggles beyond the commands (keyboard.cpp).
+    void CreateShortcuts();
+    void OnPlayPauseKey();
+    void SeekBy(double seconds);
+    void ToggleFullScreen();
+    void ToggleEnlarged(int channel);
+    int SlotOf(int channel) const;
+    bool IsChecked(int id) const;
+    void SetChecked(int id, bool checked);
+    void EnableControl(int id, bool enabled);
+    void SetTrackbar(int position);
+    int TrackbarPosition() const;
+    double TrackbarSeconds() const;
+    Recording* CurrentRecording();
+    QWidget* PaneOf(int channel, bool single);
+    void TearDownRecording(Recording& recording);
+    void FillFileListMenu(QMenu* menu);
+
     ProbeGraphFactory m_probeFactory;
+    GraphFactory m_graphFactory;
+    // A recording is being opened: commands wait until it is done.
+    bool m_busy = false;
+    bool m_closeWhenIdle = false;
+    korvo::recording::SplitRunner* m_splitter = nullptr;
+    class QProgressDialog* m_splitProgress = nullptr;
+    std::vector<std::string> m_startFiles;
+    std::string m_failedSplitFolder;
+    int m_pendingSeek = -1;
+    // The quad channel shown enlarged by a double click; -1 for none.
+    int m_enlarged = -1;
     std::unique_ptr<ProbeGraph> m_probe;
     QWidget* m_clientArea = nullptr;
     QMenuBar* m_menuBar = nullptr;

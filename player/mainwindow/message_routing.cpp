@@ -48,6 +48,8 @@ void CKorvoMediaPlayerDlg::ConnectMenu() {
 }
 
 void CKorvoMediaPlayerDlg::OnCommand(int id) {
+    // Opening a recording runs the event loop; commands wait until it ends.
+    if (m_busy) return;
     if (id >= kCmdFileListFirst && id <= kCmdFileListLast) return OnFileListItem(id);
     if (id >= kCmdAudioDeviceFirst && id <= kCmdAudioDeviceLast) return OnAudioDevice(id);
     switch (id) {
@@ -105,6 +107,7 @@ void CKorvoMediaPlayerDlg::OnCommand(int id) {
 // handler. Sub-menus refresh themselves when they open; items without a
 // state handler keep their state.
 void CKorvoMediaPlayerDlg::OnInitMenuPopup(QMenu* popup) {
+    if (popup->title() == QStringLiteral("File List")) FillFileListMenu(popup);
     const QList<QAction*> items = popup->actions();
     for (QAction* item : items) {
         if (item->isSeparator() || item->menu()) continue;
@@ -118,9 +121,21 @@ void CKorvoMediaPlayerDlg::OnUpdateCommand(QAction* item, int id) {
 }
 
 // Escape never ends the window: it is swallowed before the dialog sees it.
-bool CKorvoMediaPlayerDlg::PreTranslateMessage(QObject*, QEvent* event) {
-    return event->type() == QEvent::KeyPress &&
-           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+// A double click on a quad pane (or the picture in it) enlarges that
+// channel; another one returns to the four panes.
+bool CKorvoMediaPlayerDlg::PreTranslateMessage(QObject* target, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (event->type() == QEvent::MouseButtonDblClick && !m_busy) {
+        for (auto* widget = qobject_cast<QWidget*>(target); widget; widget = widget->parentWidget()) {
+            const int id = widget->objectName().toInt();
+            if ((id >= 1004 && id <= 1008) || widget == m_clientArea) {
+                if (id >= 1004 && id <= 1008) ToggleEnlarged(id == 1008 ? -1 : id - 1004);
+                return id >= 1004 && id <= 1008;
+            }
+        }
+    }
+    return false;
 }
 
 long CKorvoMediaPlayerDlg::OnPopupMenuRequest(const PopupMenuMessage& message) {

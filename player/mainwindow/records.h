@@ -2,12 +2,9 @@
 // recording.
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
-class CDXGraph;
+#include "player/recording/loaded_recording.h"
 
 // One entry of the file list.
 struct FileEntry {
@@ -15,17 +12,5 @@ struct FileEntry {
     std::string path;  // as the user chose or dropped it
 };
 
-// One open recording. It owns its graphs; the closing routines tear each one
-// down before the record goes, and whatever is still here on destruction is
-// torn down then, so no pipeline outlives its record.
-struct Recording {
-    Recording();
-    ~Recording();
-    Recording(const Recording&) = delete;
-    Recording& operator=(const Recording&) = delete;
-
-    bool singleView = false;
-    std::uint8_t channelMask = 0;
-    std::vector<std::unique_ptr<CDXGraph>> graphs;  // in the order the channel files were found
-    std::unique_ptr<CDXGraph> audioGraph;
-};
+// One open recording: its graphs, view and channel mask.
+using Recording = korvo::recording::LoadedRecording;

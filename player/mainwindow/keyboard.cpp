@@ -1,0 +1,81 @@
+// Keys of the window beyond its menu's, and the double-click enlargement of
+// one quad pane: what users of players reach for without a mouse.
+#include <QAction>
+#include <QKeySequence>
+#include <QSlider>
+
+#include "player/mainwindow/korvo_media_player_dlg.h"
+
+namespace {
+
+constexpr double kShortStep = 5.0;
+constexpr double kLongStep = 60.0;
+
+}  // namespace
+
+void CKorvoMediaPlayerDlg::CreateShortcuts() {
+    auto add = [this](const QKeySequence& key, auto handler) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, handler] {
+            if (!m_busy) handler();
+        });
+        addAction(action);
+    };
+    add(Qt::Key_Space, [this] { OnPlayPauseKey(); });
+    add(Qt::Key_Left, [this] { SeekBy(-kShortStep); });
+    add(Qt::Key_Right, [this] { SeekBy(kShortStep); });
+    add(Qt::Key_Down, [this] { SeekBy(-kLongStep); });
+    add(Qt::Key_Up, [this] { SeekBy(kLongStep); });
+    add(Qt::Key_Home, [this] { SeekBy(-1e9); });
+    add(Qt::Key_M, [this] { OnMute(); });
+    add(Qt::Key_PageUp, [this] { OnPrev(); });
+    add(Qt::Key_PageDown, [this] { OnNext(); });
+    add(Qt::Key_F, [this] { ToggleFullScreen(); });
+}
+
+void CKorvoMediaPlayerDlg::OnPlayPauseKey() {
+    if (m_runningMask != 0) OnPause();
+    else OnPlay();
+}
+
+void CKorvoMediaPlayerDlg::SeekBy(double seconds) {
+    if (m_currentFile == -1 || m_totalTime <= 0.0f) return;
+    const double target = std::clamp(static_cast<double>(m_curTime) + seconds, 0.0,
+                                     static_cast<double>(m_totalTime));
+    SetTrackbar(static_cast<int>(target * 1000.0 / m_totalTime));
+    SeekShownTo(target);
+}
+
+void CKorvoMediaPlayerDlg::ToggleFullScreen() {
+    if (isFullScreen()) showNormal();
+    else showFullScreen();
+}
+
+// Enlarges quad channel `channel` into the large pane, or (any channel, or
+// -1 from the large pane) returns to the four panes.
+void CKorvoMediaPlayerDlg::ToggleEnlarged(int channel) {
+    QWidget* large = GetDlgItem(1008);
+    if (m_enlarged >= 0) {
+        m_enlarged = -1;
+        large->hide();
+        for (int i = 0; i < 4; ++i) {
+            GetDlgItem(1000 + i)->show();
+            GetDlgItem(1004 + i)->show();
+            ChannelGraph* graph = m_slotGraph[SlotOf(i)];
+            if (IsChecked(1021 + i) && graph != nullptr) graph->FitVideoToPane(PaneOf(i, false));
+        }
+        return;
+    }
+    if (channel < 0 || !large->isHidden()) return;
+    ChannelGraph* graph = m_slotGraph[SlotOf(channel)];
+    if (!IsChecked(1021 + channel) || graph == nullptr) return;
+    m_enlarged = channel;
+    for (int i = 0; i < 4; ++i) {
+        GetDlgItem(1000 + i)->hide();
+        GetDlgItem(1004 + i)->hide();
+    }
+    large->show();
+    graph->FitVideoToPane(large);
+}

@@ -1,0 +1,96 @@
+#include "player/recording/recording_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+
+#include "splitter/read/kvx_result.h"
+
+namespace korvo::recording {
+namespace {
+
+constexpr long kChannelByteOffset = 649;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string ParseError(const char* name) {
+    return std::string("The KVX File Parse Error (") + name + ").....";
+}
+
+}  // namespace
+
+FileCheck CheckRecordingFile(const std::string& path) {
+    FileCheck check;
+    const std::string upper = Upper(path);
+    if (upper.find(".KVX") == std::string::npos && upper.find(".ASF") == std::string::npos) {
+        check.message = "Not supported file format !!!";
+        check.exclamation = true;
+        return check;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        check.message = "Failed to open the file to read, please check it !";
+        return check;
+    }
+    // A file shorter than the byte reads as channel 0, as a zero-filled read
+    // would; the splitter then refuses the short file with its own code.
+    unsigned char byte = 0;
+    if (std::fseek(file.get(), kChannelByteOffset, SEEK_SET) == 0) {
+        if (std::fread(&byte, 1, 1, file.get()) != 1) byte = 0;
+    }
+    check.audioChannel = byte & 0x0F;
+    if (check.audioChannel > 4) {
+        check.message = "The Audio channel definition isn't correct, please check it !";
+        return check;
+    }
+    check.ok = true;
+    return check;
+}
+
+std::string OpenFailureMessage(int code) {
+    switch (code) {
+        case KVX_ERROR_FAIL_OPEN_FILE: return ParseError("KVX_ERROR_FAIL_OPEN_FILE");
+        case KVX_ERROR_INVALID_PACKET_SIZE: return ParseError("KVX_ERROR_INVALID_PACKET_SIZE");
+        case KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE:
+            return ParseError("KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE");
+        case KVX_ERROR_INVALID_STREAM_NUMBER: return ParseError("KVX_ERROR_INVALID_STREAM_NUMBER");
+        case KVX_ERROR_INVALID_PAYLOAD_COUNT: return ParseError("KVX_ERROR_INVALID_PAYLOAD_COUNT");
+        case KVX_ERROR_INVALID_PAYLOAD_HEADER:
+            return ParseError("KVX_ERROR_INVALID_PAYLOAD_HEADER");
+        default: return "The KVX File Parse Error (?].....";
+    }
+}
+
+std::string SplitFailureMessage(int code) {
+    switch (code) {
+        case KVX_ERROR_INVALID_PAYLOAD_HEADER:
+            return ParseError("KVX_ERROR_INVALID_PAYLOAD_HEADER");
+        case KVX_ERROR_INVALID_PAYLOAD_COUNT: return ParseError("KVX_ERROR_INVALID_PAYLOAD_COUNT");
+        case KVX_ERROR_INVALID_STREAM_NUMBER: return ParseError("KVX_ERROR_INVALID_STREAM_NUMBER");
+        case KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE:
+            return ParseError("KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE");
+        case KVX_ERROR_INVALID_PACKET_SIZE: return ParseError("KVX_ERROR_INVALID_PACKET_SIZE");
+        case KVX_ERROR_FAIL_OPEN_FILE: return ParseError("KVX_ERROR_FAIL_OPEN_FILE");
+        case KVX_ERROR_INVALID_OBJECT_SIZE: return ParseError("KVX_ERROR_INVALID_OBJECT_SIZE");
+        case KVX_ERROR_INVALID_OBJECT: return ParseError("KVX_ERROR_INVALID_OBJECT");
+        case KVX_ERROR_INVALID_VALUE: return ParseError("KVX_ERROR_INVALID_VALUE");
+        case KVX_ERROR_INVALID_LENGTH: return ParseError("KVX_ERROR_INVALID_LENGTH");
+        case KVX_ERROR_READ:
+        case KVX_ERROR_INTERNAL: return ParseError("KVX_ERROR_INTERNAL");
+        case KVX_ERROR_EOF: return ParseError("KVX_ERROR_EOF");
+        case KVX_ERROR_NEEDS_BYTES: return ParseError("KVX_ERROR_NEEDS_BYTES");
+        case KVX_ERROR_OUTOFMEM: return ParseError("KVX_ERROR_OUTOFMEM");
+        default: return "The KVX File Parse Error ( ? ).....";
+    }
+}
+
+}  // namespace korvo::recording

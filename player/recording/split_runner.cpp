@@ -1,0 +1,99 @@
+#include "player/recording/split_runner.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <ctime>
+#include <thread>
+
+#include "player/recording/recording_check.h"
+#include "player/recording/temp_folders.h"
+#include "splitter/read/kvx.h"
+#include "splitter/write/kvx_split.h"
+
+namespace korvo::recording {
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr char kCreateDirError[] = "Create Dir error!";
+
+struct ProgressTarget {
+    std::atomic<bool>* cancel;
+    std::atomic<quint64>* done;
+    std::atomic<quint64>* total;
+};
+
+int OnSplitProgress(uint64_t done, uint64_t total, void* user) {
+    auto* target = static_cast<ProgressTarget*>(user);
+    target->done->store(done);
+    target->total->store(total);
+    return target->cancel->load() ? 1 : 0;
+}
+
+}  // namespace
+
+SplitRunner::SplitRunner(QObject* parent) : QObject(parent) {}
+
+SplitOutcome SplitRunner::Run(const std::string& path) {
+    SplitOutcome outcome;
+    m_cancel = false;
+    m_done = 0;
+    m_total = 0;
+    const int opened = kvx_open_recording(path.c_str());
+    if (opened < 0) {
+        kvx_release_recording();
+        outcome.messages.push_back(OpenFailureMessage(opened));
+        return outcome;
+    }
+    int channels = 0;
+    if (!kvx_count_channels(&channels) || channels <= 1) {
+        kvx_release_recording();
+        return outcome;
+    }
+    // A fresh folder of its own for every split; without one nothing is
+    // written and the recording plays from its own file.
+    outcome.folder = MakeSplitFolder(std::time(nullptr));
+    if (outcome.folder.empty()) {
+        kvx_release_recording();
+        outcome.messages.push_back(kCreateDirError);
+        return outcome;
+    }
+    const int result = SplitOnWorker(outcome.folder);
+    if (result == KVX_ERROR_CANCELLED) {
+        DeleteSplitFolder(outcome.folder);
+        outcome.folder.clear();
+        outcome.kind = SplitOutcome::Kind::Cancelled;
+    } else if (result >= 1) {
+        outcome.kind = SplitOutcome::Kind::Split;
+    } else if (result < 0) {
+        outcome.messages.push_back(SplitFailureMessage(result));
+    }
+    return outcome;
+}
+
+int SplitRunner::SplitOnWorker(const std::string& folder) {
+    ProgressTarget target{&m_cancel, &m_done, &m_total};
+    kvx_set_progress_callback(&OnSplitProgress, &target);
+    std::atomic<bool> finished{false};
+    int result = KVX_ERROR_INTERNAL;
+    std::thread worker([&] {
+        result = kvx_split_recording(folder.c_str(), 0);
+        finished = true;
+    });
+
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        emit progress(m_done.load(), m_total.load());
+        if (finished.load()) loop.quit();
+    });
+    poll.start(kPollMs);
+    if (!finished.load()) loop.exec();
+    poll.stop();
+    worker.join();
+    kvx_set_progress_callback(nullptr, nullptr);
+    // A split that ended with an error leaves its context to us.
+    kvx_release_recording();
+    return result;
+}
+
+}  // namespace korvo::recording

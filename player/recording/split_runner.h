@@ -1,0 +1,55 @@
+// Splits a recording into a new folder of the temporary root without
+// freezing the window: the splitter runs on a worker thread while the
+// caller's thread goes on processing events, and reports its packets done.
+// One split at a time in the process (the splitter keeps its current
+// recording in a global).
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace korvo::recording {
+
+struct SplitOutcome {
+    enum class Kind {
+        Split,        // channel files are in `folder`
+        OwnFile,      // one channel or a failure: play the recording's own file
+        Cancelled,    // the user stopped it; nothing is left on disk
+    };
+    Kind kind = Kind::OwnFile;
+    // The split folder, also after a failed split (its partial files go when
+    // the recording closes); "" when none was made.
+    std::string folder;
+    // For the user, in the order they arose.
+    std::vector<std::string> messages;
+};
+
+class SplitRunner : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit SplitRunner(QObject* parent = nullptr);
+
+    // Opens the recording in the splitter, counts its channels and, for more
+    // than one, splits it. Returns when the split has ended; events are
+    // processed meanwhile. The splitter's context is released on every path.
+    SplitOutcome Run(const std::string& path);
+
+    // Asks a running split to stop; any thread.
+    void Cancel() { m_cancel = true; }
+
+  signals:
+    // Packets done of all, on the caller's thread, at most every 50 ms.
+    void progress(quint64 done, quint64 total);
+
+  private:
+    int SplitOnWorker(const std::string& folder);
+
+    std::atomic<bool> m_cancel{false};
+    std::atomic<quint64> m_done{0};
+    std::atomic<quint64> m_total{0};
+};
+
+}  // namespace korvo::recording
