@@ -71,10 +71,10 @@ class ControlsTest : public QObject {
         row(1003, "label", "4", {669, 310, 15, 13}, true, true);
         row(1029, "trackbar", "", {8, 621, 522, 24}, true, true);
         // The data exchange has replaced the template's "0.0" by the members.
-        row(1027, "label", "0", {533, 626, 42, 13}, true, true);
-        row(1018, "label", "/", {576, 626, 9, 13}, true, true);
-        row(1028, "label", "0", {587, 626, 42, 13}, true, true);
-        row(1015, "label", "s", {630, 626, 12, 13}, true, true);
+        row(1027, "label", "0", {533, 626, 51, 13}, true, true);
+        row(1018, "label", "/", {585, 626, 9, 13}, true, true);
+        row(1028, "label", "0", {596, 626, 51, 13}, true, true);
+        row(1015, "label", "s", {648, 626, 12, 13}, true, true);
         row(1016, "icon button", "Play", {39, 645, 39, 33}, true, true);
         row(1017, "icon button", "Pause", {84, 645, 39, 33}, true, true);
         row(1020, "icon button", "Stop", {129, 645, 39, 33}, true, true);
