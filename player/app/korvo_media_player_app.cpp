@@ -3,6 +3,7 @@
 #include "platform/com/com_runtime.h"
 #include "player/app/message_box_handlers.h"
 #include "player/app/single_instance.h"
+#include "player/app/termination_signals.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/recording/temp_folders.h"
 
@@ -34,6 +35,7 @@ bool CKorvoMediaPlayerApp::InitInstance() {
         if (!argument.startsWith(QLatin1Char('-'))) files.push_back(argument.toStdString());
     }
     dlg.OpenAtStart(std::move(files));
+    korvo::app::CloseOnTerminationSignals(&dlg);
     dlg.DoModal();
     return false;
 }
