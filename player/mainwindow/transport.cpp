@@ -192,7 +192,10 @@ void CKorvoMediaPlayerDlg::OnTimer(int id) {
         if (m_slotGraph[slot] == nullptr || !m_slotGraph[slot]->GetPositionSeconds(position))
             position = 0.0;
         m_curTime = static_cast<float>(position);
-        if (m_totalTime > 0.0f && m_pendingSeek < 0)
+        // The thumb the user holds is not taken from under the mouse.
+        auto* bar = qobject_cast<QSlider*>(GetDlgItem(1029));
+        const bool held = bar != nullptr && bar->isSliderDown();
+        if (m_totalTime > 0.0f && m_pendingSeek < 0 && !held)
             SetTrackbar(static_cast<int>(position * kTrackbarRange / m_totalTime));
         UpdateData(false);
     }
