@@ -103,12 +103,14 @@ bool CKorvoMediaPlayerDlg::event(QEvent* event) {
             if (auto* message = dynamic_cast<AppendFileMessage*>(event))
                 message->result = OnAppendFileMessage(message->path);
             return true;
+        // While a recording opens, the list's entries must stay where they
+        // are; removing or opening one then is refused.
         case kRemoveFileMessage:
-            if (auto* message = dynamic_cast<FileIndexMessage*>(event))
+            if (auto* message = dynamic_cast<FileIndexMessage*>(event); message && !m_busy)
                 message->result = OnRemoveFileMessage(message->index);
             return true;
         case kOpenFileMessage:
-            if (auto* message = dynamic_cast<FileIndexMessage*>(event))
+            if (auto* message = dynamic_cast<FileIndexMessage*>(event); message && !m_busy)
                 message->result = OnOpenFileMessage(message->index);
             return true;
         default:
