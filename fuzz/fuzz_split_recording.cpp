@@ -1,6 +1,7 @@
 // The whole split, as the player runs it: open, count, split into a fresh
 // folder in the normal mode and again in the AV-sync mode, then remove what
-// was made. Anything the split leaves beside its folder stops the run.
+// was made. Anything the split leaves beside its folder stops the run, and so
+// does a split whose code the check without writing did not foresee.
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -37,13 +38,32 @@ void CheckNothingEscaped(const std::string& root) {
     }
 }
 
+int CheckOnce(const std::string& input) {
+    int rc = kvx_open_recording(input.c_str());
+    if (rc == KVX_SUCCESS) rc = kvx_check_streams(g_current_recording);
+    kvx_release_recording();
+    return rc;
+}
+
+// Codes of making files, which a check never meets.
+bool FromMakingFiles(int rc) {
+    return rc == KVX_FAILURE || rc == KVX_ERROR_FAIL_OPEN_FILE || rc == KVX_ERROR_PATH_TOO_LONG;
+}
+
 void SplitOnce(const std::string& input, const std::string& root, int av_sync) {
     const std::string folder = root + "/out";
     std::filesystem::create_directory(folder);
     kvx_force_av_sync(av_sync);
+    const int checked = CheckOnce(input);
     if (kvx_open_recording(input.c_str()) == KVX_SUCCESS) {
         int channels = 0;
-        if (kvx_count_channels(&channels) && channels > 1) kvx_split_recording(folder.c_str(), 0);
+        if (kvx_count_channels(&channels) && channels > 1) {
+            int rc = kvx_split_recording(folder.c_str(), 0);
+            if (rc != checked && !FromMakingFiles(rc)) {
+                std::fprintf(stderr, "split %d, check %d\n", rc, checked);
+                std::abort();
+            }
+        }
     }
     kvx_release_recording();
     CheckNothingEscaped(root);

@@ -116,6 +116,48 @@ TEST_F(SplitControl, OutputFilesThatCannotBeMade) {
     }
 }
 
+// The check is the split with writing off: the same code and the same
+// counts, and no file anywhere.
+TEST_F(SplitControl, CheckAnswersAsTheSplitWithoutWriting) {
+    // Packet 5's frame of channel 1 goes out before its stream 6 payload is met.
+    RecordingBuilder later_stream_6 = EightPackets();
+    later_stream_6.packets[5] = MultiPayloadPacket(
+        {Payload{.stream = 2, .object_number = 5, .pts = 200, .data = Bytes(3000, 5)},
+         Payload{.stream = 6, .object_number = 5, .pts = 200, .data = Bytes(2000, 5)}});
+    RecordingBuilder no_key = EightPackets();
+    no_key.packets[0] =
+        MultiPayloadPacket({Payload{.stream = 2, .object_number = 0, .data = Bytes(3000, 0)},
+                            Payload{.stream = 3, .object_number = 0, .data = Bytes(2000, 0)}});
+    struct Case {
+        const char* name;
+        RecordingBuilder recording;
+        int result;
+        uint64_t pictures[3];  // slots 0..2
+    } cases[] = {{"intact", EightPackets(), KVX_SUCCESS, {0, 8, 8}},
+                 {"stream 6 later", later_stream_6, KVX_ERROR_INVALID_STREAM_NUMBER, {0, 6, 5}},
+                 {"no key frame", no_key, KVX_SUCCESS, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.recording.Write(dir_.path());
+        ASSERT_EQ(kvx_open_recording(path.c_str()), KVX_SUCCESS);
+        EXPECT_EQ(kvx_check_streams(g_current_recording), c.result);
+        kvx_release_recording();
+        const kvx_split_stats checked = *kvx_last_split_stats();
+        EXPECT_EQ(FilesIn(dir_.path()), 1u);  // the recording alone
+        for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(checked.pictures[slot], c.pictures[slot]);
+        EXPECT_STREQ(checked.channel_path[1], "");
+
+        TempDir out;
+        EXPECT_EQ(Split(path, out.path()), c.result);
+        const kvx_split_stats* split = kvx_last_split_stats();
+        EXPECT_EQ(split->packets, checked.packets);
+        for (int slot = 0; slot < 5; ++slot)
+            EXPECT_EQ(split->pictures[slot], checked.pictures[slot]);
+        EXPECT_EQ(split->streams[6].payloads, checked.streams[6].payloads);
+        EXPECT_EQ(std::string(split->channel_path[1]), out.path() + "/Video1.kvx");
+    }
+}
+
 TEST_F(SplitControl, NoRecordingOpen) {
     EXPECT_EQ(kvx_split_recording(out_.path().c_str(), 0), KVX_ERROR_INTERNAL);
 }
