@@ -35,7 +35,7 @@ bool CDXGraph::CreateGraph(QWidget* owner) {
     mMediaEvent = std::make_unique<GraphEventQueue>(mGraph);
     mFrames = std::make_unique<FrameSlot>();
     mVideoWindow = new VideoWindow(mFrames.get());
-    mTarget = Target::Stopped;
+    mHeldAtStop = false;
     return true;
 }
 
@@ -85,39 +85,43 @@ bool CDXGraph::DestroyGraph() {
         gst_object_unref(mpVideoRender);
         mpVideoRender = nullptr;
     }
-    mTarget = Target::Stopped;
+    mHeldAtStop = false;
     return true;
 }
 
 void CDXGraph::Run() {
-    if (!mTransport || mTarget == Target::Running) return;
+    if (!mTransport || IsRunning()) return;
+    // The stop flag stays: a start the pipeline refuses leaves the graph
+    // where it was.
     mTransport->Play();
-    mTarget = Target::Running;
 }
 
 void CDXGraph::Pause() {
-    if (!mTransport || mTarget == Target::Paused) return;
-    mTransport->Hold();
-    mTarget = Target::Paused;
+    if (!mTransport || IsPaused()) return;
+    if (mTransport->Hold()) mHeldAtStop = false;
 }
 
 void CDXGraph::Stop() {
-    if (!mTransport || mTarget == Target::Stopped) return;
-    mTransport->Hold();
-    mTarget = Target::Stopped;
+    if (!mTransport || IsStopped()) return;
+    mHeldAtStop = mTransport->Hold();
 }
 
-// The state the graph is in or on its way to, as last asked for.
+// Paused and stopped are one pipeline state here (a stopped pipeline cannot
+// seek); only a hold made by Stop or the preroll counts as stopped. A
+// pipeline that has not even paused plays nothing: stopped as well.
 bool CDXGraph::IsRunning() {
-    return mGraph != nullptr && mTarget == Target::Running;
+    return mTransport && mTransport->Heading() == PipelineTransport::Course::Playing;
 }
 
 bool CDXGraph::IsPaused() {
-    return mGraph != nullptr && mTarget == Target::Paused;
+    return mTransport && mTransport->Heading() == PipelineTransport::Course::Paused && !mHeldAtStop;
 }
 
 bool CDXGraph::IsStopped() {
-    return mGraph != nullptr && mTarget == Target::Stopped;
+    if (!mTransport) return false;
+    const PipelineTransport::Course course = mTransport->Heading();
+    return course == PipelineTransport::Course::Idle ||
+           (course == PipelineTransport::Course::Paused && mHeldAtStop);
 }
 
 bool CDXGraph::GetPositionSeconds(double& seconds) {

@@ -49,13 +49,18 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     bool CreateGraph(QWidget* owner) override;
     // Builds the chain for `path`: a container file (".kvx"/".asf" in the
     // path) gets the video chain, anything else the sound chain. Returns with
-    // the graph stopped and its first picture negotiated.
+    // the graph stopped and its first picture negotiated (or after 5 s).
+    // While waiting for that picture on the application's thread, events
+    // other than user input are handled so that the window repaints; the
+    // owner must not destroy, render or turn this graph from an event
+    // handler (a timer, a graph event) while it renders or turns.
     bool RenderChannelFile(const std::string& path) override;
     // Stops and releases everything; always true.
     bool DestroyGraph() override;
 
     // Each does nothing when the graph is already in (or on its way to) that
-    // state.
+    // state. The Is... questions are answered by the pipeline: a change it
+    // is still making counts, one it refused does not.
     void Run() override;
     void Pause() override;
     void Stop() override;
@@ -89,7 +94,8 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     void SetVolume(long volume) override;
 
     // Turn the picture by a quarter turn and rebuild the renderer end; the
-    // graph is left stopped. Always false.
+    // graph is left stopped. Waits for the new picture as RenderChannelFile
+    // does, under the same rule. Always false.
     bool RotateRight() override;
     bool RotateLeft() override;
 
@@ -127,7 +133,8 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     // Owned here, but a pane that dies first takes the window with it.
     QPointer<korvo::playback::VideoWindow> mVideoWindow;
     QPointer<korvo::playback::StartGroup> mStartGroup;
-    enum class Target { Stopped, Paused, Running };
-    Target mTarget = Target::Stopped;
+    // The pipeline holds (paused) because Stop or the preroll asked for it
+    // and it agreed; set only when the hold succeeded.
+    bool mHeldAtStop = false;
     long mVolumeLevel = 0;
 };

@@ -10,7 +10,9 @@
 #include "player/playback/graph_helpers.h"
 #include "player/playback/graph_render.h"
 #include "player/playback/media_sources.h"
+#include "player/playback/pipeline_transport.h"
 #include "player/playback/playback_settings.h"
+#include "player/playback/preroll_wait.h"
 #include "player/playback/rotation_filter.h"
 #include "player/playback/rotation_setting.h"
 #include "player/playback/url_opener.h"
@@ -179,9 +181,8 @@ bool CDXGraph::AddSource(GstElement* source) {
 }
 
 void CDXGraph::Preroll() {
-    gst_element_set_state(mGraph, GST_STATE_PAUSED);
-    gst_element_get_state(mGraph, nullptr, nullptr, kPrerollTimeout);
-    mTarget = Target::Stopped;
+    mHeldAtStop = mTransport->Hold();
+    AwaitPreroll(mGraph, kPrerollTimeout);
 }
 
 bool CDXGraph::NativeVideoSize(int& width, int& height) const {

@@ -41,7 +41,6 @@ void CDXGraph::Rotate(bool right) {
     const bool hadPosition = mTransport->Position(position);
     // Caps can only change size with the stream down.
     mTransport->Halt();
-    mTarget = Target::Stopped;
     RemoveDownstream(GST_BIN(mGraph), mTurnElement);
     IRotation* rotation = nullptr;
     if (mpTurnFilter == nullptr ||

@@ -1,6 +1,5 @@
 #include "player/playback/pipeline_transport.h"
 
-
 namespace korvo::playback {
 
 GstClock* SharedPlaybackClock() {
@@ -33,22 +32,29 @@ StartGroup& PipelineTransport::Group() {
 
 void PipelineTransport::Play() {
     if (mWantsPlay) return;
+    // Prerolls a pipeline that is not yet paused, and replaces the outcome
+    // of an earlier refused change, so that this start is seen on its way.
+    if (gst_element_set_state(mPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return;
     mWantsPlay = true;
-    GstState target = GST_STATE_TARGET(mPipeline);
-    if (target < GST_STATE_PAUSED) gst_element_set_state(mPipeline, GST_STATE_PAUSED);
     Group().Request(this);
 }
 
-void PipelineTransport::Hold() {
+bool PipelineTransport::Hold() {
     mWantsPlay = false;
     Group().Withdraw(this);
+    GstClockTime running = mRunningAtHold;
     if (mPlaying) {
         const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
         const GstClockTime base = gst_element_get_base_time(mPipeline);
-        mRunningAtHold = now > base ? now - base : 0;
-        mPlaying = false;
+        running = now > base ? now - base : 0;
     }
-    gst_element_set_state(mPipeline, GST_STATE_PAUSED);
+    // Refused, the pipeline plays on and keeps its own position.
+    if (gst_element_set_state(mPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        return false;
+    }
+    mRunningAtHold = running;
+    mPlaying = false;
+    return true;
 }
 
 void PipelineTransport::Halt() {
@@ -104,10 +110,23 @@ bool PipelineTransport::ReadyToStart() const {
     return gst_element_get_state(mPipeline, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC;
 }
 
+PipelineTransport::Course PipelineTransport::Heading() const {
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    const GstStateChangeReturn result = gst_element_get_state(mPipeline, &current, &pending, 0);
+    const GstState state =
+        result == GST_STATE_CHANGE_ASYNC && pending != GST_STATE_VOID_PENDING ? pending : current;
+    if (state == GST_STATE_PLAYING) return Course::Playing;
+    if (state != GST_STATE_PAUSED) return Course::Idle;
+    const bool startPending = mWantsPlay && !mPlaying && result != GST_STATE_CHANGE_FAILURE;
+    return startPending ? Course::Playing : Course::Paused;
+}
+
 void PipelineTransport::StartAt(GstClockTime base) {
     gst_element_set_base_time(mPipeline, base - mRunningAtHold);
-    mPlaying = true;
-    gst_element_set_state(mPipeline, GST_STATE_PLAYING);
+    mPlaying = gst_element_set_state(mPipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    // A refused start is over: the next Play asks again.
+    if (!mPlaying) mWantsPlay = false;
 }
 
 }  // namespace korvo::playback

@@ -28,19 +28,25 @@ class PipelineTransport {
     PipelineTransport(const PipelineTransport&) = delete;
     PipelineTransport& operator=(const PipelineTransport&) = delete;
 
+    // Where the pipeline is or is on its way to, read from it: an
+    // asynchronous change counts as made, a refused one as not asked for.
+    // A pipeline that waits for its group's start is on its way to playing.
+    enum class Course { Idle, Paused, Playing };
+
     // The group this pipeline starts with; null (or a group that is gone)
     // starts it on its own, still after its preroll.
     void SetStartGroup(StartGroup* group);
     // Starts at the group's next start.
     void Play();
     // Paused (also the "stopped" state of the graph): the picture and the
-    // position stay.
-    void Hold();
+    // position stay. False when the pipeline refuses to pause.
+    bool Hold();
     // Releases every resource of the pipeline (state NULL).
     void Halt();
     bool Seek(gint64 position);
     bool Position(gint64& position);
     bool Duration(gint64& duration);
+    Course Heading() const;
 
     // For the shared start.
     bool ReadyToStart() const;

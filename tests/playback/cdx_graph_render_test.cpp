@@ -32,6 +32,27 @@ class ScopedEnv {
     bool mHadOld = false;
 };
 
+// The location of the pipeline's file source; empty when there is none.
+std::string FileRead(GstElement* pipeline) {
+    std::string location;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        GstElement* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (factory != nullptr && std::string(GST_OBJECT_NAME(factory)) == "filesrc") {
+            gchar* path = nullptr;
+            g_object_get(element, "location", &path, nullptr);
+            location = path != nullptr ? path : "";
+            g_free(path);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return location;
+}
+
 class GraphTest : public testing::Test {
   protected:
     void TearDown() override {
@@ -46,7 +67,9 @@ TEST_F(GraphTest, ChannelFileRendersWithTheHeaderDuration) {
     ASSERT_TRUE(mGraph.CreateGraph(nullptr));
     ASSERT_TRUE(mGraph.RenderChannelFile(Media("long/Video1.kvx")));
     EXPECT_TRUE(mGraph.mIsContainer);
-    EXPECT_EQ(mGraph.mFilePath, Media("long/Video1.kvx"));
+    // The path the graph reports is the file its pipeline reads.
+    EXPECT_EQ(FileRead(mGraph.mGraph), Media("long/Video1.kvx"));
+    EXPECT_EQ(mGraph.mFilePath, FileRead(mGraph.mGraph));
     EXPECT_NEAR(mGraph.GetDurationSeconds(), test::ProbeDuration(Media("long/Video1.kvx")), 0.05);
     EXPECT_EQ(mGraph.mFullSizeVideo, 1);
     EXPECT_NE(mGraph.mpTurnFilter, nullptr);

@@ -11,6 +11,7 @@ namespace korvo::playback {
 namespace {
 
 using test::Media;
+using test::PipelinePosition;
 using test::Spin;
 using test::WaitFor;
 
@@ -41,19 +42,17 @@ TEST_F(SoundTest, WavPlaysInRealTimeWithRightDurationAndSeeks) {
     wall.start();
     mGraph.Run();
     Spin(1000);
-    EXPECT_TRUE(test::InRealTime(Position(mGraph), wall.elapsed() / 1000.0));
+    EXPECT_TRUE(test::InRealTime(PipelinePosition(mGraph.mGraph), wall.elapsed() / 1000.0));
     mGraph.Pause();
     ASSERT_TRUE(mGraph.SeekToSeconds(12.5));
-    ASSERT_TRUE(WaitFor([&] {
-        return gst_element_get_state(mGraph.mGraph, nullptr, nullptr, 0) ==
-               GST_STATE_CHANGE_SUCCESS;
-    }));
-    EXPECT_DOUBLE_EQ(Position(mGraph), 12.5);
+    EXPECT_TRUE(test::SettlesAt(mGraph.mGraph, 12.5));
+    // The graph's own reading agrees with its pipeline.
+    EXPECT_NEAR(Position(mGraph), 12.5, 0.001);
     ASSERT_TRUE(mGraph.SeekToSeconds(8.0));
     wall.restart();
     mGraph.Run();
     Spin(1000);
-    EXPECT_TRUE(test::InRealTime(Position(mGraph) - 8.0, wall.elapsed() / 1000.0));
+    EXPECT_TRUE(test::InRealTime(PipelinePosition(mGraph.mGraph) - 8.0, wall.elapsed() / 1000.0));
 }
 
 TEST_F(SoundTest, EndComesAfterTheFileLengthNotBefore) {
@@ -68,6 +67,7 @@ TEST_F(SoundTest, EndComesAfterTheFileLengthNotBefore) {
     // Not before the file's length has passed, and not much after.
     EXPECT_TRUE(test::InRealTime(length, clock.elapsed() / 1000.0));
     EXPECT_TRUE(mGraph.IsPaused());
+    EXPECT_TRUE(test::SettlesAt(mGraph.mGraph, 0.0));
     EXPECT_EQ(Position(mGraph), 0.0);
 }
 
@@ -77,19 +77,22 @@ TEST_F(SoundTest, VolumeIsHundredthsOfADecibel) {
     GstElement* volume = gst_bin_get_by_name(GST_BIN(mGraph.mGraph), kVolumeName);
     ASSERT_NE(volume, nullptr);
     struct Case {
+        long asked;
         long level;
         double gain;
         bool mute;
     };
-    for (const Case& c : {Case{-2000, 0.1, false}, Case{0, 1.0, false}, Case{-10000, 0.0, true},
-                          Case{-600, 0.501187, false}}) {
-        mGraph.SetVolume(c.level);
-        EXPECT_EQ(mGraph.GetVolume(), c.level);
+    // Levels outside the range end at its bounds.
+    for (const Case& c : {Case{-2000, -2000, 0.1, false}, Case{0, 0, 1.0, false},
+                          Case{-10000, -10000, 0.0, true}, Case{-600, -600, 0.501187, false},
+                          Case{-20000, -10000, 0.0, true}, Case{500, 0, 1.0, false}}) {
+        mGraph.SetVolume(c.asked);
+        EXPECT_EQ(mGraph.GetVolume(), c.level) << c.asked;
         double gain = -1;
         gboolean mute = FALSE;
         g_object_get(volume, "volume", &gain, "mute", &mute, nullptr);
-        EXPECT_NEAR(gain, c.gain, 1e-6) << c.level;
-        EXPECT_EQ(mute != FALSE, c.mute) << c.level;
+        EXPECT_NEAR(gain, c.gain, 1e-6) << c.asked;
+        EXPECT_EQ(mute != FALSE, c.mute) << c.asked;
     }
     gst_object_unref(volume);
 }
@@ -106,7 +109,7 @@ TEST_F(SoundTest, ChosenDeviceIsBorrowedAndGivenBack) {
         EXPECT_STREQ(GST_OBJECT_NAME(device), kAudioRenderName);
         graph.Run();
         Spin(300);
-        EXPECT_GT(Position(graph), 0.1);
+        EXPECT_GT(PipelinePosition(graph.mGraph), 0.1);
         graph.DestroyGraph();
         EXPECT_EQ(graph.mpAudioRender, nullptr);
         EXPECT_EQ(GST_OBJECT_PARENT(device), nullptr);

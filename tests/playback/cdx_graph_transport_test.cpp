@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/playback/cdx_graph.h"
+#include "player/playback/graph_render.h"
 #include "player/playback/start_group.h"
 #include "tests/playback/test_support.h"
 
@@ -13,25 +14,47 @@ namespace {
 
 using test::InRealTime;
 using test::Media;
+using test::PipelineHeading;
+using test::PipelinePosition;
+using test::SettlesAt;
 using test::Spin;
 using test::WaitFor;
 
 constexpr double kFrame = 0.04;
 
-double Position(CDXGraph& graph) {
-    double seconds = -1;
-    EXPECT_TRUE(graph.GetPositionSeconds(seconds));
-    return seconds;
+double Seconds(const QElapsedTimer& wall) {
+    return wall.elapsed() / 1000.0;
 }
 
-// Lands once the graph has settled on `seconds` (the seek has prerolled).
-bool SettlesAt(CDXGraph& graph, double seconds) {
+// Whether the graph has no start, pause or preroll on its way any more.
+bool Settled(CDXGraph& graph) {
     return WaitFor([&] {
-        double now = -1;
-        return graph.GetPositionSeconds(now) && now == seconds &&
-               gst_element_get_state(graph.mGraph, nullptr, nullptr, 0) == GST_STATE_CHANGE_SUCCESS;
+        return gst_element_get_state(graph.mGraph, nullptr, nullptr, 0) == GST_STATE_CHANGE_SUCCESS;
     });
 }
+
+// Holds back every frame on its way to the renderer while it lives, so that
+// a preroll cannot end.
+class FrameBlock {
+  public:
+    explicit FrameBlock(CDXGraph& graph) {
+        GstElement* renderer = gst_bin_get_by_name(GST_BIN(graph.mGraph), kVideoRenderName);
+        mPad = gst_element_get_static_pad(renderer, "sink");
+        gst_object_unref(renderer);
+        mProbe = gst_pad_add_probe(
+            mPad,
+            static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BLOCK),
+            [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }, nullptr, nullptr);
+    }
+    ~FrameBlock() {
+        gst_pad_remove_probe(mPad, mProbe);
+        gst_object_unref(mPad);
+    }
+
+  private:
+    GstPad* mPad;
+    gulong mProbe;
+};
 
 class TransportTest : public testing::Test {
   protected:
@@ -55,31 +78,96 @@ class TransportTest : public testing::Test {
 
 TEST_F(TransportTest, RunPauseStopAndAccurateSeek) {
     CDXGraph& graph = Open("long/Video1.kvx");
-    EXPECT_EQ(Position(graph), 0.0);
+    EXPECT_TRUE(SettlesAt(graph.mGraph, 0.0));
     QElapsedTimer wall;
     wall.start();
     graph.Run();
-    EXPECT_TRUE(graph.IsRunning());
     Spin(1000);
-    EXPECT_TRUE(InRealTime(Position(graph), wall.elapsed() / 1000.0));
+    EXPECT_TRUE(InRealTime(PipelinePosition(graph.mGraph), Seconds(wall)));
 
     graph.Pause();
-    EXPECT_TRUE(graph.IsPaused());
-    const double held = Position(graph);
+    ASSERT_TRUE(Settled(graph));
+    const double held = PipelinePosition(graph.mGraph);
     Spin(300);
-    EXPECT_NEAR(Position(graph), held, 0.001);
+    EXPECT_NEAR(PipelinePosition(graph.mGraph), held, 0.001);
+    // The graph's own reading agrees with its pipeline.
+    double seconds = -1;
+    ASSERT_TRUE(graph.GetPositionSeconds(seconds));
+    EXPECT_NEAR(seconds, held, kFrame);
 
-    // A seek between key frames lands exactly, and reads back at once.
+    // A seek between two frames lands exactly.
     EXPECT_TRUE(graph.SeekToSeconds(12.5));
-    EXPECT_EQ(Position(graph), 12.5);
-    EXPECT_TRUE(SettlesAt(graph, 12.5));
+    EXPECT_TRUE(SettlesAt(graph.mGraph, 12.5));
     EXPECT_TRUE(graph.IsPaused());
 
+    // Stopping keeps the place.
     graph.Stop();
-    EXPECT_TRUE(graph.IsStopped());
-    EXPECT_FALSE(graph.IsPaused());
-    EXPECT_EQ(Position(graph), 12.5);
+    EXPECT_TRUE(SettlesAt(graph.mGraph, 12.5));
     EXPECT_FALSE(graph.SeekToSeconds(-1.0));
+    EXPECT_TRUE(SettlesAt(graph.mGraph, 12.5));
+}
+
+// Each step, then what the graph says and what its pipeline does.
+struct StateStep {
+    const char* name;
+    void (CDXGraph::*step)();
+    bool running;
+    bool paused;
+    bool stopped;
+    GstState pipeline;
+};
+
+TEST_F(TransportTest, StateQuestionsAreAnsweredByThePipeline) {
+    CDXGraph& graph = Open("long/Video1.kvx");
+    const StateStep steps[] = {
+        {"run", &CDXGraph::Run, true, false, false, GST_STATE_PLAYING},
+        {"pause", &CDXGraph::Pause, false, true, false, GST_STATE_PAUSED},
+        {"stop", &CDXGraph::Stop, false, false, true, GST_STATE_PAUSED},
+        {"pause a stopped graph", &CDXGraph::Pause, false, true, false, GST_STATE_PAUSED},
+        {"run again", &CDXGraph::Run, true, false, false, GST_STATE_PLAYING},
+        {"run twice", &CDXGraph::Run, true, false, false, GST_STATE_PLAYING},
+        {"stop a running graph", &CDXGraph::Stop, false, false, true, GST_STATE_PAUSED},
+        {"stop twice", &CDXGraph::Stop, false, false, true, GST_STATE_PAUSED},
+    };
+    EXPECT_TRUE(graph.IsStopped());
+    EXPECT_EQ(PipelineHeading(graph.mGraph), GST_STATE_PAUSED);
+    for (const StateStep& s : steps) {
+        (graph.*s.step)();
+        // On its way counts already ...
+        EXPECT_EQ(graph.IsRunning(), s.running) << s.name;
+        EXPECT_EQ(graph.IsPaused(), s.paused) << s.name;
+        EXPECT_EQ(graph.IsStopped(), s.stopped) << s.name;
+        // ... and is where the pipeline arrives.
+        ASSERT_TRUE(WaitFor([&] { return PipelineHeading(graph.mGraph) == s.pipeline; })) << s.name;
+        ASSERT_TRUE(Settled(graph)) << s.name;
+        EXPECT_EQ(graph.IsRunning(), s.running) << s.name;
+        EXPECT_EQ(graph.IsPaused(), s.paused) << s.name;
+        EXPECT_EQ(graph.IsStopped(), s.stopped) << s.name;
+    }
+}
+
+TEST_F(TransportTest, RefusedStartIsNotReportedAndCanBeAskedAgain) {
+    CDXGraph& graph = Open("long/Video1.kvx");
+    // An element that cannot open its file makes the pipeline refuse to
+    // change state.
+    GstElement* broken = gst_element_factory_make("filesrc", "broken");
+    g_object_set(broken, "location", "/nonexistent/korvo", nullptr);
+    ASSERT_TRUE(gst_bin_add(GST_BIN(graph.mGraph), broken));
+    graph.Run();
+    Spin(300);
+    EXPECT_FALSE(graph.IsRunning());
+    EXPECT_TRUE(graph.IsStopped());
+    EXPECT_NE(PipelineHeading(graph.mGraph), GST_STATE_PLAYING);
+    EXPECT_EQ(PipelinePosition(graph.mGraph), 0.0);
+
+    gst_element_set_state(broken, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(graph.mGraph), broken);
+    QElapsedTimer wall;
+    wall.start();
+    graph.Run();
+    Spin(700);
+    EXPECT_TRUE(graph.IsRunning());
+    EXPECT_TRUE(InRealTime(PipelinePosition(graph.mGraph), Seconds(wall)));
 }
 
 TEST_F(TransportTest, SeekWhileRunningGoesOnRunning) {
@@ -91,7 +179,8 @@ TEST_F(TransportTest, SeekWhileRunningGoesOnRunning) {
     ASSERT_TRUE(graph.SeekToSeconds(5.0));
     EXPECT_TRUE(graph.IsRunning());
     Spin(700);
-    EXPECT_TRUE(InRealTime(Position(graph) - 5.0, wall.elapsed() / 1000.0));
+    EXPECT_EQ(PipelineHeading(graph.mGraph), GST_STATE_PLAYING);
+    EXPECT_TRUE(InRealTime(PipelinePosition(graph.mGraph) - 5.0, Seconds(wall)));
 }
 
 TEST_F(TransportTest, CompletionIsAnnouncedAndLeavesTheGraphPausedAtZero) {
@@ -108,7 +197,8 @@ TEST_F(TransportTest, CompletionIsAnnouncedAndLeavesTheGraphPausedAtZero) {
     EXPECT_GT(clock.elapsed(), 800);
     EXPECT_EQ(graph.ProcessGraphEvents(), 2);
     EXPECT_TRUE(graph.IsPaused());
-    EXPECT_EQ(Position(graph), 0.0);
+    EXPECT_TRUE(SettlesAt(graph.mGraph, 0.0));
+    EXPECT_EQ(PipelineHeading(graph.mGraph), GST_STATE_PAUSED);
     EXPECT_EQ(graph.ProcessGraphEvents(), 1);
 
     // Without a window the events still queue, unannounced.
@@ -119,6 +209,7 @@ TEST_F(TransportTest, CompletionIsAnnouncedAndLeavesTheGraphPausedAtZero) {
     EXPECT_EQ(owner.count, 1);
     EXPECT_EQ(graph.ProcessGraphEvents(), 2);
     EXPECT_TRUE(graph.IsPaused());
+    EXPECT_TRUE(SettlesAt(graph.mGraph, 0.0));
 }
 
 TEST_F(TransportTest, GraphsStartedTogetherShareClockAndBaseTime) {
@@ -141,12 +232,39 @@ TEST_F(TransportTest, GraphsStartedTogetherShareClockAndBaseTime) {
     EXPECT_EQ(clock, soundClock);
     gst_object_unref(clock);
     gst_object_unref(soundClock);
-    const double a = Position(first);
-    const double b = Position(second);
-    const double c = Position(sound);
+    const double a = PipelinePosition(first.mGraph);
+    const double b = PipelinePosition(second.mGraph);
+    const double c = PipelinePosition(sound.mGraph);
     EXPECT_NEAR(a, b, kFrame);
     EXPECT_NEAR(a - 3.0, c, kFrame);
-    EXPECT_TRUE(InRealTime(c, wall.elapsed() / 1000.0));
+    EXPECT_TRUE(InRealTime(c, Seconds(wall)));
+}
+
+// A graph whose preroll cannot end holds back its own group only.
+TEST_F(TransportTest, GroupsDoNotWaitForEachOther) {
+    struct Case {
+        bool sameGroup;
+        bool otherMoves;
+    };
+    StartGroup otherGroup;
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        CDXGraph& held = Open("long/Video1.kvx", &mGroup);
+        CDXGraph& other = Open("long/Video1.kvx", c.sameGroup ? &mGroup : &otherGroup);
+        FrameBlock block(held);
+        held.SeekToSeconds(2.0);
+        QElapsedTimer wall;
+        wall.start();
+        held.Run();
+        other.Run();
+        Spin(1000);
+        EXPECT_NE(PipelineHeading(held.mGraph), GST_STATE_PLAYING) << c.sameGroup;
+        if (c.otherMoves) {
+            EXPECT_TRUE(InRealTime(PipelinePosition(other.mGraph), Seconds(wall)));
+        } else {
+            EXPECT_EQ(PipelinePosition(other.mGraph), 0.0);
+        }
+        held.DestroyGraph();
+    }
 }
 
 }  // namespace

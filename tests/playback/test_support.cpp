@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <cmath>
 #include <cstdlib>
 
 #include "player/playback/graph_event.h"
@@ -41,6 +42,26 @@ void Spin(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(2);
     }
+}
+
+double PipelinePosition(GstElement* pipeline) {
+    gint64 position = -1;
+    if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &position)) return -1;
+    return static_cast<double>(position) / GST_SECOND;
+}
+
+bool SettlesAt(GstElement* pipeline, double seconds) {
+    return WaitFor([&] {
+        return gst_element_get_state(pipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_SUCCESS &&
+               std::abs(PipelinePosition(pipeline) - seconds) < 0.001;
+    });
+}
+
+GstState PipelineHeading(GstElement* pipeline) {
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    const GstStateChangeReturn result = gst_element_get_state(pipeline, &current, &pending, 0);
+    return result == GST_STATE_CHANGE_ASYNC ? pending : current;
 }
 
 testing::AssertionResult InRealTime(double moved, double wall) {

@@ -1,6 +1,7 @@
 // Shared helpers of the channel graph tests.
 #pragma once
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -23,6 +24,15 @@ double ProbeDuration(const std::string& path);
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for `ms`.
 void Spin(int ms);
+
+// The pipeline's own answer to a position query, in seconds; -1 when it
+// gives none (as while a seek prerolls).
+double PipelinePosition(GstElement* pipeline);
+// Waits until the pipeline has no state change on its way and answers
+// `seconds` (to the millisecond) for its position.
+bool SettlesAt(GstElement* pipeline, double seconds);
+// Where the pipeline is, or is on its way to.
+GstState PipelineHeading(GstElement* pipeline);
 
 // Whether a graph that moved `moved` seconds in `wall` seconds of wall clock
 // played in real time: never ahead of the clock, and behind it by no more
