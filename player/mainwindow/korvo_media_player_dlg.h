@@ -160,6 +160,7 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void OnSaveJpeg();
     void OnSaveBmp();
     void OnExportAvi();
+    void OnAviGraphNotify();
     void EnumerateAudioRenderers();
     void OnAudioDevice(int id);
     void OnUpdateAudioDevice(QAction* item, int id);

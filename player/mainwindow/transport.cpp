@@ -19,6 +19,8 @@ constexpr long kSilence = -10000;
 constexpr int kTrackbarRange = 1000;
 constexpr int kVolumeRange = 10000;
 constexpr int kGraphCompleted = 2;
+// The AVI export's graph announces its events with this tag.
+constexpr long kAviExportTag = 123;
 
 }  // namespace
 
@@ -206,8 +208,7 @@ void CKorvoMediaPlayerDlg::OnTimer(int id) {
 }
 
 long CKorvoMediaPlayerDlg::OnGraphNotify(long tag) {
-    // Tag 123 is the AVI export's graph, which has no handler yet.
-    (void)tag;
+    if (tag == kAviExportTag) OnAviGraphNotify();
     for (int s = 0; s < 4; ++s) {
         ChannelGraph* graph = m_slotGraph[s];
         if (graph == nullptr || graph->ProcessGraphEvents() != kGraphCompleted) continue;
