@@ -108,7 +108,7 @@ void CKorvoMediaPlayerDlg::OpenRecording(const std::string& path, int index) {
     const bool split = result != path;
     Recording::Built built;
     if (split) {
-        built = opened.LoadChannelFolder(result);
+        built = opened.LoadChannelFolder(result, m_audioChannel);
     } else {
         m_tempFolders.push_back(m_failedSplitFolder);
         m_failedSplitFolder.clear();

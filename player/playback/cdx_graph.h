@@ -55,6 +55,8 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     // owner must not destroy, render or turn this graph from an event
     // handler (a timer, a graph event) while it renders or turns.
     bool RenderChannelFile(const std::string& path) override;
+    // Builds the sound chain only, for the sound a channel file carries.
+    bool RenderSoundOf(const std::string& path) override;
     // Stops and releases everything; always true.
     bool DestroyGraph() override;
 
@@ -115,6 +117,7 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
   private:
     bool RenderContainer();
     bool RenderOther();
+    bool RenderSound(GstElement* source);
     // Takes over a floating source element as mSource; false when there is
     // none or it cannot join the graph.
     bool AddSource(GstElement* source);

@@ -151,6 +151,20 @@ bool CDXGraph::RenderOther() {
     // framework's own decoding.
     GstElement* source = MakeAdpcmWavSource(mFilePath, kSourceName);
     if (source == nullptr) source = MakeAutoSource(mFilePath, kSourceName);
+    return RenderSound(source);
+}
+
+bool CDXGraph::RenderSoundOf(const std::string& path) {
+    if (mGraph == nullptr) return false;
+    mFullSizeVideo = 0;
+    mFilePath = path;
+    mIsContainer = false;
+    if (!RenderSound(MakeContainerSoundSource(path, kSourceName))) return false;
+    // A file without sound never gets ready: nothing can be played.
+    return gst_element_get_state(mGraph, nullptr, nullptr, 0) == GST_STATE_CHANGE_SUCCESS;
+}
+
+bool CDXGraph::RenderSound(GstElement* source) {
     if (!AddSource(source)) return false;
     if (mpAudioRender != nullptr) {
         gst_object_set_name(GST_OBJECT(mpAudioRender), kAudioRenderName);

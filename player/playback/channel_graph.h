@@ -1,6 +1,8 @@
 // What the main window and the open recording ask of one channel graph. The
 // real graph (CDXGraph) plays a file through GStreamer; window tests put a
-// graph of their own behind the same calls. UI thread only.
+// graph of their own behind the same calls. UI thread only; a graph that is
+// rendering or rotating processes events, and must not be destroyed from
+// one of them.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,9 @@ class ChannelGraph {
 
     virtual bool CreateGraph(QWidget* owner) = 0;
     virtual bool RenderChannelFile(const std::string& path) = 0;
+    // Plays only the sound of a channel file that carries one; false when
+    // it has none that can be played.
+    virtual bool RenderSoundOf(const std::string& path) { return RenderChannelFile(path); }
     virtual bool DestroyGraph() = 0;
     // Graphs of one group that are asked to run together start on one base
     // time. Set after CreateGraph, before the first Run; null starts alone.

@@ -28,6 +28,22 @@ void OnDecodedPad(GstElement* decoder, GstPad* pad, gpointer) {
     gst_object_unref(bin);
 }
 
+// Only sound is worth decoding for a sound graph; a video stream stays
+// compressed and unconnected.
+gboolean ContinueUnlessVideo(GstElement*, GstPad*, GstCaps* caps, gpointer) {
+    const GstStructure* kind = gst_caps_get_structure(caps, 0);
+    return kind == nullptr || !g_str_has_prefix(gst_structure_get_name(kind), "video/");
+}
+
+void OnDecodedSoundPad(GstElement* decoder, GstPad* pad, gpointer) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (caps == nullptr) caps = gst_pad_query_caps(pad, nullptr);
+    const GstStructure* kind = caps != nullptr ? gst_caps_get_structure(caps, 0) : nullptr;
+    const bool sound = kind != nullptr && g_str_has_prefix(gst_structure_get_name(kind), "audio/x-raw");
+    if (caps != nullptr) gst_caps_unref(caps);
+    if (sound) OnDecodedPad(decoder, pad, nullptr);
+}
+
 GstElement* MakeFileSource(const std::string& path) {
     GstElement* file = gst_element_factory_make("filesrc", nullptr);
     if (file != nullptr) g_object_set(file, "location", path.c_str(), nullptr);
@@ -64,6 +80,23 @@ GstElement* MakeContainerSource(const std::string& path, const char* name) {
     GstPad* out = gst_ghost_pad_new_no_target("src", GST_PAD_SRC);
     gst_element_add_pad(bin, out);
     g_signal_connect(demux, "pad-added", G_CALLBACK(OnDemuxPad), out);
+    return bin;
+}
+
+GstElement* MakeContainerSoundSource(const std::string& path, const char* name) {
+    if (!IsAsfFile(path)) return nullptr;
+    GstElement* file = MakeFileSource(path);
+    GstElement* decode = gst_element_factory_make("decodebin", nullptr);
+    if (file == nullptr || decode == nullptr) {
+        if (file != nullptr) gst_object_unref(gst_object_ref_sink(file));
+        if (decode != nullptr) gst_object_unref(gst_object_ref_sink(decode));
+        return nullptr;
+    }
+    GstElement* bin = gst_bin_new(name);
+    gst_bin_add_many(GST_BIN(bin), file, decode, nullptr);
+    gst_element_link(file, decode);
+    g_signal_connect(decode, "autoplug-continue", G_CALLBACK(ContinueUnlessVideo), nullptr);
+    g_signal_connect(decode, "pad-added", G_CALLBACK(OnDecodedSoundPad), nullptr);
     return bin;
 }
 

@@ -56,7 +56,8 @@ LoadedRecording::~LoadedRecording() {
     TearDown();
 }
 
-std::unique_ptr<ChannelGraph> LoadedRecording::Build(const std::string& path, bool& created) {
+std::unique_ptr<ChannelGraph> LoadedRecording::Build(const std::string& path, bool& created,
+                                                     bool soundOnly) {
     created = false;
     std::unique_ptr<ChannelGraph> graph = m_factory ? m_factory() : nullptr;
     if (!graph) return nullptr;
@@ -66,7 +67,8 @@ std::unique_ptr<ChannelGraph> LoadedRecording::Build(const std::string& path, bo
     }
     created = true;
     graph->SetStartGroup(&m_starts);
-    if (!graph->RenderChannelFile(path)) {
+    const bool rendered = soundOnly ? graph->RenderSoundOf(path) : graph->RenderChannelFile(path);
+    if (!rendered) {
         TearDownGraph(graph);
         return nullptr;
     }
@@ -83,9 +85,12 @@ void LoadedRecording::AddVideo(const std::string& path, int position, Built& bui
     graphs.push_back(std::move(graph));
 }
 
-LoadedRecording::Built LoadedRecording::LoadChannelFolder(const std::string& folder) {
+LoadedRecording::Built LoadedRecording::LoadChannelFolder(const std::string& folder,
+                                                          int soundChannel) {
     Built built;
     int position = 0;
+    std::string soundCarrier;
+    const std::string carrierName = "_Video" + std::to_string(soundChannel + 1) + ".asf";
     for (const std::string& path : ListChannelFiles(folder)) {
         const std::string name = NameOf(path);
         if (Holds(name, ".wav")) {
@@ -97,9 +102,16 @@ LoadedRecording::Built LoadedRecording::LoadChannelFolder(const std::string& fol
             // not even be made.
             if (created) --position;
         } else if (Holds(name, ".kvx") || Holds(name, ".asf")) {
+            if (name.size() > carrierName.size() &&
+                name.compare(name.size() - carrierName.size(), carrierName.size(), carrierName) == 0)
+                soundCarrier = path;
             AddVideo(path, position, built);
         }
         ++position;
+    }
+    if (!audioGraph && !soundCarrier.empty()) {
+        bool created = false;
+        audioGraph = Build(soundCarrier, created, true);
     }
     channelMask = built.mask;
     return built;

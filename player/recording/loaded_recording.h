@@ -38,7 +38,9 @@ class LoadedRecording {
     // the sound, the .kvx (or, after an AV-sync split, .asf) files are the
     // channels in name order. A channel whose graph does not build is left
     // out but keeps its position.
-    Built LoadChannelFolder(const std::string& folder);
+    // After an AV-sync split there is no sound file: the sound plays from
+    // the file of channel `soundChannel` (0-based), which carries it.
+    Built LoadChannelFolder(const std::string& folder, int soundChannel);
     // Builds the one graph of a recording that plays from its own file.
     Built LoadOwnFile(const std::string& path);
 
@@ -54,7 +56,8 @@ class LoadedRecording {
     std::unique_ptr<ChannelGraph> audioGraph;
 
   private:
-    std::unique_ptr<ChannelGraph> Build(const std::string& path, bool& created);
+    std::unique_ptr<ChannelGraph> Build(const std::string& path, bool& created,
+                                        bool soundOnly = false);
     void AddVideo(const std::string& path, int position, Built& built);
 
     GraphFactory m_factory;
