@@ -1,5 +1,7 @@
 #include "player/recording/recording_check.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -36,8 +38,10 @@ FileCheck CheckRecordingFile(const std::string& path) {
         check.exclamation = true;
         return check;
     }
+    // A folder opens for reading on Linux, but only a file is a recording.
+    struct stat info {};
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
         check.message = "Failed to open the file to read, please check it !";
         return check;
     }
