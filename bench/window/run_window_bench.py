@@ -1,0 +1,224 @@
+#!/usr/bin/python3
+"""The player's window on a virtual X display: opening a recording, playing
+four channels with sound, and seeking with the trackbar; mpv plays the same
+channel files as a 2x2 picture in the same run, as the peer.
+
+    /usr/bin/python3 bench/window/run_window_bench.py BUILD_DIR
+        [--repeats 5] [--seconds 30] [--seeks 20] [--no-large]
+
+BUILD_DIR holds a build of window_bench, kvxsplit and turnfilter_register.
+The recordings come from the recorder simulator into BUILD_DIR/bench/window/
+data (made once, kept): 4 channels 640x480 25 fps with sound, 60 s, and one
+of 1 GiB (--large 1024, 640x480). Every program runs with the sound going to
+fakeaudiosink (real time, no device), split folders under that data folder.
+
+Figures (window_bench prints them; see its header for how each is taken):
+  open    the drop of the recording on the window to a picture in every
+          pane; REPEATS opens in one process after start-up, each after
+          File > Close All; median, and the first open of the process.
+  play    SECONDS of playback, one second after the first picture: CPU
+          seconds per second of the process (all threads; the X server not
+          counted), frames painted in the panes / rendered by the renderers
+          / expected from the shown frames' times, dropped, and the spread
+          of the four channels' shown frames sampled once a second. mpv:
+          the same SECONDS of its process, sampled from /proc from 2 s after
+          its start. REPEATS runs, ours and mpv taking turns; medians.
+  seek    a drag of the trackbar's thumb to the picture of the new position
+          in every pane, SEEKS times while playing and SEEKS times paused;
+          median and worst.
+"""
+
+import argparse
+import importlib.util
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+FPS = 25
+
+# The display and the peer's 2x2 picture are made as bench/playback makes them.
+_spec = importlib.util.spec_from_file_location("playback_bench",
+                                               os.path.join(ROOT, "bench/playback/run_bench.py"))
+playback_bench = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(playback_bench)
+
+
+def make_recordings(build, data, large):
+    os.makedirs(data, exist_ok=True)
+    recsim = os.path.join(ROOT, "tools/recsim/recsim.py")
+    short = os.path.join(data, "quad_60s.kvx")
+    if not os.path.exists(short):
+        subprocess.run(["/usr/bin/python3", recsim, "--output", short, "--duration", "60",
+                        "--size", "640x480"], check=True, stdout=subprocess.DEVNULL)
+    big = os.path.join(data, "quad_1gib.kvx")
+    if large and not os.path.exists(big):
+        subprocess.run(["/usr/bin/python3", recsim, "--output", big, "--large", "1024",
+                        "--size", "640x480"], check=True, stdout=subprocess.DEVNULL)
+    split = os.path.join(data, "quad_60s_split")
+    if not os.path.exists(os.path.join(split, "Video4.kvx")):
+        os.makedirs(split, exist_ok=True)
+        subprocess.run([os.path.join(build, "cli/kvxsplit"), short, split], check=True,
+                       stdout=subprocess.DEVNULL)
+    videos = [os.path.join(split, "Video%d.kvx" % i) for i in range(1, 5)]
+    return short, (big if large else None), videos, os.path.join(split, "Audio1.wav")
+
+
+def environment(build, data, display):
+    home = os.path.join(data, "home")
+    for sub in ("cache", "config", "runtime"):
+        os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
+    return dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+                KORVO_AUDIO_SINK="fakeaudiosink",
+                KORVO_REGISTRY=os.path.join(build, "registry"),
+                GST_PLUGIN_PATH=os.path.join(build, "gst-plugins"),
+                GST_REGISTRY=os.path.join(build, "bench/window/gst-registry.bin"),
+                XDG_CACHE_HOME=os.path.join(home, "cache"),
+                XDG_CONFIG_HOME=os.path.join(home, "config"),
+                XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
+
+
+def window_bench(build, env, args, timeout):
+    """Runs window_bench; returns its key=value lines as (kind, dict) pairs."""
+    command = [os.path.join(build, "bench/window/window_bench")] + [str(a) for a in args]
+    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=timeout)
+    lines = []
+    for line in done.stdout.decode().splitlines():
+        words = line.split()
+        if words:
+            lines.append((words[0], dict(w.split("=", 1) for w in words[1:] if "=" in w)))
+    if done.returncode != 0:
+        sys.stderr.write(done.stderr.decode())
+        raise RuntimeError("window_bench %s failed (%d): %s" % (args[0], done.returncode, lines))
+    return lines
+
+
+def process_cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def mpv_cpu_per_second(videos, sound, seconds, env):
+    """mpv's 2x2 view of the channel files: CPU seconds per second over
+    `seconds` of playback, from 2 s after its start."""
+    graph = "[vid1][vid2]hstack[t];[vid3][vid4]hstack[b];[t][b]vstack[vo];[aid1]anull[ao]"
+    command = ["mpv", "--no-config", "--really-quiet", "--vo=x11", "--ao=null",
+               "--geometry=800x600", "--external-files=" + ":".join(videos[1:]),
+               "--audio-file=" + sound, "--lavfi-complex=" + graph,
+               "--end=%d" % (seconds + 10), videos[0]]
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2)
+        start_cpu, start = process_cpu_seconds(process.pid), time.monotonic()
+        time.sleep(seconds)
+        cpu, wall = process_cpu_seconds(process.pid) - start_cpu, time.monotonic() - start
+        if process.poll() is not None:
+            raise RuntimeError("mpv ended early (%d)" % process.returncode)
+    finally:
+        process.terminate()
+        process.wait()
+    return cpu / wall
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--repeats", type=int, default=5)
+    parser.add_argument("--seconds", type=int, default=30)
+    parser.add_argument("--seeks", type=int, default=20)
+    parser.add_argument("--no-large", action="store_true", help="leave out the 1 GiB recording")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    data = os.path.join(build, "bench/window/data")
+    short, big, videos, sound = make_recordings(build, data, not args.no_large)
+    load_before = os.getloadavg()
+
+    server, display = playback_bench.start_display()
+    try:
+        env = environment(build, data, display)
+        opens = {}
+        for name, path in (("60 s", short), ("1 GiB", big)):
+            if path is None:
+                continue
+            lines = window_bench(build, env, ["open", path, args.repeats], 120 + 30 * args.repeats)
+            opens[name] = [float(f["ms"]) for kind, f in lines if kind == "open"]
+
+        ours, peer = [], []
+        for _ in range(args.repeats):
+            lines = window_bench(build, env, ["play", short, args.seconds, FPS],
+                                 args.seconds + 60)
+            ours += [f for kind, f in lines if kind == "play"]
+            if shutil.which("mpv"):
+                peer.append(mpv_cpu_per_second(videos, sound, args.seconds, env))
+
+        seeks = {}
+        for state in ("playing", "paused"):
+            extra = ["paused"] if state == "paused" else []
+            lines = window_bench(build, env, ["seek", short, args.seeks, FPS] + extra,
+                                 60 + 5 * args.seeks)
+            seeks[state] = [float(f["ms"]) for kind, f in lines if kind == "seek"]
+    finally:
+        server.terminate()
+        server.wait()
+    load_after = os.getloadavg()
+
+    def figure(key):
+        return median([float(f[key]) for f in ours])
+
+    print("load average (1/5/15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f" %
+          (load_before + load_after))
+    print("recordings: 4 x 640x480 25 fps with sound; 60 s (%.0f MiB) and %s" % (
+        os.path.getsize(short) / 2**20,
+        "%.0f MiB" % (os.path.getsize(big) / 2**20) if big else "no large one"))
+    print()
+    print("| measure | median | range | target |")
+    print("|---|---|---|---|")
+    for name, target in (("60 s", 400), ("1 GiB", 1500)):
+        if name in opens:
+            values = opens[name]
+            print("| open to a picture in 4 panes, %s recording (%d opens; first %.0f ms) "
+                  "| %.0f ms | %.0f-%.0f ms | < %d ms %s |" % (
+                      name, len(values), values[0], median(values), min(values), max(values),
+                      target, "met" if median(values) < target else "MISSED"))
+    for state in ("playing", "paused"):
+        values = seeks[state]
+        print("| trackbar drag to the new picture in 4 panes, %s (%d seeks) "
+              "| %.0f ms | %.0f-%.0f ms | < 150 ms %s |" % (
+                  state, len(values), median(values), min(values), max(values),
+                  "met" if median(values) < 150 else "MISSED"))
+    cpu = [float(f["cpu_per_s"]) for f in ours]
+    print("| CPU s/s, 4 channels + sound, %d s in the window (%d runs) | %.3f | %.3f-%.3f | "
+          "vs mpv |" % (args.seconds, len(cpu), median(cpu), min(cpu), max(cpu)))
+    if peer:
+        print("| CPU s/s, mpv 2x2 view (lavfi-complex, vo=x11), same files, %d s (%d runs) "
+              "| %.3f | %.3f-%.3f | |" % (args.seconds, len(peer), median(peer), min(peer),
+                                           max(peer)))
+    else:
+        print("| CPU s/s, mpv | not installed (bash scripts/setup.sh bench) | | |")
+    for f in ours:
+        print("| frames painted / rendered / expected, dropped (run) | %s / %s / %s, %s | "
+              "| painted = expected, 0 dropped %s |" % (
+                  f["painted"], f["rendered"], f["expected"], f["dropped"],
+                  "met" if f["painted"] == f["expected"] and f["dropped"] == "0" else "MISSED"))
+    print("| channel spread, frames (samples once a second; max over runs) | %.2f | max %.2f "
+          "| <= 1 frame %s |" % (figure("spread_frames_median"),
+                                 max(float(f["spread_frames_max"]) for f in ours),
+                                 "met" if all(float(f["spread_frames_max"]) <= 1 for f in ours)
+                                 else "MISSED"))
+    print("| media seconds played per wall second | %.3f | | 1.000 |" % median(
+        [float(f["media_s"]) / float(f["wall_s"]) for f in ours]))
+
+
+if __name__ == "__main__":
+    main()
