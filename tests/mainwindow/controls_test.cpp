@@ -95,6 +95,9 @@ class ControlsTest : public QObject {
         row(1037, "drop-down list", "", {81, 683, 395, -1}, true, true);
         row(1039, "button", "Start", {479, 683, 38, 23}, true, true);
         row(1038, "button", "Del", {518, 683, 38, 23}, true, true);
+        // Mute and volume, which the recorder's own window lacks.
+        row(1012, "icon button", "Mute", {348, 645, 36, 33}, true, true);
+        row(1034, "trackbar", "", {558, 684, 75, 20}, true, true);
     }
 
     void controls() {
@@ -123,7 +126,7 @@ class ControlsTest : public QObject {
             w->objectName().toInt(&ok);
             named += ok ? 1 : 0;
         }
-        QCOMPARE(named, 34);
+        QCOMPARE(named, 36);
     }
 
     void clientAreaIsTheTemplateSize() { QCOMPARE(m_dlg->ClientArea()->size(), QSize(698, 713)); }
@@ -204,7 +207,7 @@ class ControlsTest : public QObject {
         QCOMPARE(m_dlg->m_barGap, 1);  // trackbar top 621, pane bottom 2 + 618
         QVERIFY(QString::fromStdString(m_dlg->m_picDir).endsWith("/Pic/"));
         QVERIFY(QFileInfo(QString::fromStdString(m_dlg->m_picDir)).isDir());
-        for (CDXGraph* graph : m_dlg->m_slotGraph) QCOMPARE(graph, nullptr);
+        for (ChannelGraph* graph : m_dlg->m_slotGraph) QCOMPARE(graph, nullptr);
     }
 
   private:

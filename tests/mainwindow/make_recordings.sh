@@ -1,0 +1,27 @@
+#!/bin/sh
+# Recordings for the window tests, made by the recorder simulator at test
+# time: small pictures and short lengths keep the suite fast.
+#   make_recordings.sh OUT PYTHON RECSIM
+set -eu
+out=$1
+python=$2
+recsim=$3
+mkdir -p "$out"
+cd "$out"
+
+record() {
+    name=$1
+    shift
+    "$python" "$recsim" -o "$name.kvx" --size 160x128 "$@" > /dev/null
+}
+
+# Four channels with sound owned by channel 1; long enough to watch move.
+record quad --duration 3
+# Channels 1 and 3: the split leaves Video2 and Video4 empty (mask 0b0101).
+record mask0101 --channels 1,3 --duration 1
+# Channel 2 missing (mask 0b1101); sound owned by channel 3.
+record mask1101 --channels 1,3,4 --duration 1 --channel-byte 2
+# One video stream and nothing else: played from its own file.
+record single --channels 1 --duration 1 --no-sound --no-audio-stream
+# Every broken variant as broken_<name>.kvx, two channels.
+record broken --channels 1,2 --duration 1 --break all

@@ -1,0 +1,140 @@
+#include "window_harness.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QSlider>
+#include <QUrl>
+#include <cstdlib>
+
+#include "fake_probe.h"
+#include "player/mainwindow/file_chooser.h"
+#include "player/mainwindow/file_menu.h"
+
+using namespace korvo::mainwindow;
+
+std::string RecordingFile(const std::string& name) {
+    return std::string(KORVO_WINDOW_RECORDINGS) + "/" + name;
+}
+
+std::string CopyInto(const QTemporaryDir& folder, const std::string& source,
+                     const std::string& name) {
+    const QString target = folder.filePath(QString::fromStdString(name));
+    QFile::remove(target);
+    if (!QFile::copy(QString::fromStdString(source), target)) return "";
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target.toStdString();
+}
+
+QByteArray Checksum(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+WindowHarness::WindowHarness(GraphFactory graphs) {
+    if (!m_home.isValid()) return;
+    for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        const QString folder = m_home.filePath(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        ::setenv(name, folder.toLocal8Bit().constData(), 1);
+    }
+    m_dlg = std::make_unique<CKorvoMediaPlayerDlg>(FakeProbeFactory(std::make_shared<ProbeLog>()),
+                                                   std::move(graphs));
+    m_created = m_dlg->Create();
+    m_dlg->move(0, 0);
+    m_dlg->show();
+}
+
+WindowHarness::~WindowHarness() {
+    SetFileChooser(nullptr);
+    m_dlg.reset();
+}
+
+void WindowHarness::Load(const std::vector<std::string>& paths) {
+    SetFileChooser([paths](QWidget*) { return paths; });
+    Click(1009);
+    SetFileChooser(nullptr);
+}
+
+void WindowHarness::Drop(const std::vector<std::string>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data.setUrls(urls);
+    const QPointF at(m_dlg->width() / 2.0, m_dlg->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_dlg.get(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_dlg.get(), &drop);
+}
+
+void WindowHarness::Click(int id) {
+    if (auto* button = qobject_cast<QAbstractButton*>(Item(id))) button->click();
+}
+
+void WindowHarness::Menu(int command) {
+    QMenu* file = GetSubMenu(m_dlg->Menu(), 0);
+    if (!file) return;
+    for (QAction* item : file->actions()) {
+        if (CommandOf(item) == command) {
+            item->trigger();
+            return;
+        }
+    }
+}
+
+QString WindowHarness::Text(int id) const {
+    auto* label = qobject_cast<QLabel*>(Item(id));
+    return label ? label->text() : QString();
+}
+
+bool WindowHarness::Checked(int id) const {
+    auto* button = qobject_cast<QAbstractButton*>(Item(id));
+    return button && button->isChecked();
+}
+
+bool WindowHarness::Enabled(int id) const {
+    return Item(id) && Item(id)->isEnabled();
+}
+
+bool WindowHarness::Shown(int id) const {
+    return Item(id) && !Item(id)->isHidden();
+}
+
+QSlider* WindowHarness::Trackbar() const {
+    return qobject_cast<QSlider*>(Item(1029));
+}
+
+int WindowHarness::TrackbarValue() const {
+    return Trackbar() ? Trackbar()->value() : -1;
+}
+
+QStringList WindowHarness::ComboItems() const {
+    QStringList items;
+    if (auto* combo = qobject_cast<QComboBox*>(Item(1037)))
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
+int WindowHarness::ComboSelection() const {
+    auto* combo = qobject_cast<QComboBox*>(Item(1037));
+    return combo ? combo->currentIndex() : -2;
+}
+
+QString WindowHarness::TempRoot() const {
+    return m_home.filePath("XDG_CACHE_HOME/RUvadoro");
+}
+
+QStringList WindowHarness::SplitFolders() const {
+    return QDir(TempRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                      QDir::Name);
+}
