@@ -1,0 +1,30 @@
+#!/bin/sh
+# Channel files for the AVI export tests, split by kvxsplit from recordings
+# of the recorder simulator, as the player gets them.
+#   make_export_media.sh OUT PYTHON RECSIM KVXSPLIT
+set -eu
+out=$1
+python=$2
+recsim=$3
+kvxsplit=$4
+mkdir -p "$out"
+cd "$out"
+
+record() {
+    name=$1
+    shift
+    "$python" "$recsim" -o "$name.kvx" "$@" > /dev/null
+    rm -rf "$name"
+    mkdir "$name"
+    "$kvxsplit" "$name.kvx" "$name" > /dev/null
+}
+
+# Full-size pictures at 25 frames a second, with sound.
+record vga --channels 1,2 --size 640x480 --fps 25 --gop 25 --duration 2 --qscale 8
+# Channels 2 and 4 at 30 frames a second; the sound belongs to channel 2.
+record ntsc --channels 2,4 --channel-byte 1 --size 320x240 --fps 30 --gop 15 --duration 2
+# No sound at all: the split leaves a sound file without blocks.
+record silent --channels 1,2 --size 320x240 --duration 1 --no-sound
+# Long enough that an export can be stopped half-way.
+record long --channels 1 --size 640x480 --duration 20 --qscale 4
+: > empty.wav
