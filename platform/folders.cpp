@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/executable_folder.h"
+
 namespace korvo::platform {
 namespace {
 
@@ -104,6 +106,23 @@ std::string PlayerConfigFolder() {
 std::string UserPicturesFolder() {
     std::string pictures = PicturesFromUserDirs();
     return pictures.empty() ? HomeFolder() + "/Pictures" : pictures;
+}
+
+std::string PrefixDataFolder() {
+    const std::string program = ExecutableFolder();
+    const auto slash = program.find_last_of('/');
+    if (slash == std::string::npos || program.compare(slash, std::string::npos, "/bin") != 0) {
+        return "";
+    }
+    return program.substr(0, slash) + "/share";
+}
+
+std::string PlayerDataFolder() {
+    if (const std::string share = PrefixDataFolder(); !share.empty()) {
+        const std::string folder = share + "/" + kProgramFolder;
+        if (IsFolder(folder)) return folder;
+    }
+    return ExecutableFolder();
 }
 
 bool MakeFolders(const std::string& path, unsigned mode) {

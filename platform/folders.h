@@ -30,6 +30,14 @@ std::string PlayerConfigFolder();
 // ~/Pictures.
 std::string UserPicturesFolder();
 
+// "<prefix>/share" when the running program lies in "<prefix>/bin" (an
+// installed copy, wherever it was installed), else "".
+std::string PrefixDataFolder();
+// The read-only files that ship with the player (test.kvx): an installed
+// copy keeps them in "<prefix>/share/KorvoMediaPlayer", a copy elsewhere (a
+// build tree) beside the program.
+std::string PlayerDataFolder();
+
 // Creates `path` and its missing parents with `mode`; true when it is a
 // folder afterwards.
 bool MakeFolders(const std::string& path, unsigned mode = 0700);

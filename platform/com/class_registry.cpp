@@ -5,15 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 
+#include "platform/executable_folder.h"
 #include "platform/folders.h"
 
 namespace korvo::com {
 
 namespace {
+
+constexpr char kRegistryUnderData[] = "/korvo/registry";
 
 LONG ErrorFromErrno(int err, LONG fallback) {
     switch (err) {
@@ -72,6 +76,10 @@ LONG ReplaceFile(const std::string& file, const std::string& data) {
     std::string temp = file + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+    // mkostemp makes the file private, but a registry is read by everyone it
+    // serves (the install-time one by every user): keep the old file's mode.
+    struct stat old {};
+    fchmod(fd, stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     LONG rc = WriteWhole(fd, data);
     if (rc == ERROR_SUCCESS && fsync(fd) != 0) rc = ErrorFromErrno(errno, ERROR_WRITE_FAULT);
     if (close(fd) != 0 && rc == ERROR_SUCCESS) rc = ErrorFromErrno(errno, ERROR_WRITE_FAULT);
@@ -133,7 +141,46 @@ std::string ClassRegistry::DefaultPath() {
     if (const char* env = std::getenv("KORVO_REGISTRY"); env != nullptr && env[0] != '\0') {
         return env;
     }
-    return korvo::platform::DataHome() + "/korvo/registry";
+    return korvo::platform::DataHome() + kRegistryUnderData;
+}
+
+namespace {
+
+// The build's registry, for programs of that build only: an installed copy
+// must never reach back into the tree it was built in.
+std::string BuildTreeRegistry() {
+#ifdef KORVO_BUILD_TREE
+    const std::string tree = KORVO_BUILD_TREE;
+    const std::string program = korvo::platform::ExecutableFolder() + "/";
+    if (program.rfind(tree + "/", 0) == 0) return tree + "/registry";
+#endif
+    return "";
+}
+
+void AppendOnce(std::vector<std::string>* paths, const std::string& path) {
+    if (!path.empty() && std::find(paths->begin(), paths->end(), path) == paths->end()) {
+        paths->push_back(path);
+    }
+}
+
+}  // namespace
+
+std::string ClassRegistry::InstalledPath() {
+    const std::string share = korvo::platform::PrefixDataFolder();
+    return share.empty() ? "" : share + kRegistryUnderData;
+}
+
+std::vector<std::string> ClassRegistry::LookupPaths() {
+    std::vector<std::string> paths{DefaultPath()};
+    if (const char* env = std::getenv("KORVO_REGISTRY"); env != nullptr && env[0] != '\0') {
+        return paths;
+    }
+    AppendOnce(&paths, BuildTreeRegistry());
+    AppendOnce(&paths, InstalledPath());
+    for (const std::string& folder : korvo::platform::DataDirs()) {
+        AppendOnce(&paths, folder + kRegistryUnderData);
+    }
+    return paths;
 }
 
 LONG ClassRegistry::Read(RegistryTree* tree) const {
@@ -141,7 +188,8 @@ LONG ClassRegistry::Read(RegistryTree* tree) const {
 }
 
 LONG ClassRegistry::Update(const std::function<LONG(RegistryTree&)>& change) {
-    if (!korvo::platform::MakeFolders(DirName(file_))) return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+    if (!korvo::platform::MakeFolders(DirName(file_)))
+        return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
     FileLock lock(file_ + ".lock");
     if (lock.error() != ERROR_SUCCESS) return lock.error();
     RegistryTree tree;

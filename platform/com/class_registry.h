@@ -28,6 +28,18 @@ class ClassRegistry {
     static std::string DefaultPath();
     static ClassRegistry Default() { return ClassRegistry(DefaultPath()); }
 
+    // The registries object creation reads; the first one that holds a class
+    // decides. $KORVO_REGISTRY alone when set, so that a test sees exactly
+    // what it registered. Otherwise the user's own (which always wins), the
+    // build's own when the program runs from the build tree that made it,
+    // then the ones written at install time, which the program never
+    // writes: the one of the prefix the program runs from, then
+    // korvo/registry in each $XDG_DATA_DIRS folder.
+    static std::vector<std::string> LookupPaths();
+    // The install-time registry of the running program's prefix,
+    // <prefix>/share/korvo/registry; "" when it does not run from <prefix>/bin.
+    static std::string InstalledPath();
+
     const std::string& path() const { return file_; }
 
     LONG CreateKey(std::string_view key);

@@ -24,14 +24,17 @@ ModuleTable& Modules() {
     return table;
 }
 
-// Path of the in-process server registered for `clsid`, or empty.
+// Path of the in-process server registered for `clsid` in the first
+// registry that knows the class, or empty.
 std::string ServerPath(REFCLSID clsid) {
     const std::string key = "CLSID\\" + korvo::com::GuidToString(clsid) + "\\InprocServer32";
-    std::string path;
-    if (korvo::com::ClassRegistry::Default().QueryValue(key, "", &path) != ERROR_SUCCESS) {
-        return {};
+    for (const std::string& file : korvo::com::ClassRegistry::LookupPaths()) {
+        std::string path;
+        if (korvo::com::ClassRegistry(file).QueryValue(key, "", &path) == ERROR_SUCCESS) {
+            return path;
+        }
     }
-    return path;
+    return {};
 }
 
 HRESULT LoadModule(const std::string& path, void** handle) {
