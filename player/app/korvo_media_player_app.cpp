@@ -1,8 +1,10 @@
 #include "player/app/korvo_media_player_app.h"
 
+#include "korvo_version.h"
 #include "platform/com/com_runtime.h"
+#include "player/app/command_line.h"
+#include "player/app/instance_handover.h"
 #include "player/app/message_box_handlers.h"
-#include "player/app/single_instance.h"
 #include "player/app/termination_signals.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/recording/temp_folders.h"
@@ -13,13 +15,13 @@ constexpr const char* kInstanceGuardName = "RU vadoro";
 
 }  // namespace
 
-CKorvoMediaPlayerApp::CKorvoMediaPlayerApp(int& argc, char** argv) : QApplication(argc, argv) {}
+CKorvoMediaPlayerApp::CKorvoMediaPlayerApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationVersion(QStringLiteral(KORVO_VERSION));
+}
 
 bool CKorvoMediaPlayerApp::InitInstance() {
-    using korvo::app::InstanceGuard;
-    if (korvo::app::AcquireInstanceLock(korvo::app::InstanceLockFolder(), kInstanceGuardName) ==
-        InstanceGuard::AlreadyRunning)
-        return false;  // silently: the running copy is left alone
+    const QStringList files = korvo::app::CommandLineFiles(*this);
+    if (!korvo::app::BecomeFirstCopy(kInstanceGuardName, files)) return false;
 
     // Every graph, the device list and the rotation filter are made on this
     // thread; the process's end releases the layer.
@@ -30,11 +32,10 @@ bool CKorvoMediaPlayerApp::InitInstance() {
     korvo::recording::SweepTempRoot();
 
     CKorvoMediaPlayerDlg dlg;
-    std::vector<std::string> files;
-    for (const QString& argument : arguments().mid(1)) {
-        if (!argument.startsWith(QLatin1Char('-'))) files.push_back(argument.toStdString());
-    }
-    dlg.OpenAtStart(std::move(files));
+    std::vector<std::string> paths;
+    for (const QString& file : files) paths.push_back(file.toStdString());
+    dlg.OpenAtStart(std::move(paths));
+    korvo::app::ReceiveFilesWhenShown(&dlg, kInstanceGuardName);
     korvo::app::CloseOnTerminationSignals(&dlg);
     dlg.DoModal();
     return false;
