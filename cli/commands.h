@@ -2,6 +2,7 @@
 // returns the process exit status.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ int RunInfo(const Args& args);
 // kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER
 int RunSplit(const Args& args);
 
-// Prints the usage text to standard error.
-void PrintUsage();
+// Prints the usage text to `out`: standard output when asked for with
+// --help, standard error after a wrong command line.
+void PrintUsage(std::FILE* out = stderr);
 
 }  // namespace kvxsplit

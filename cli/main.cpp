@@ -1,14 +1,24 @@
 // kvxsplit: reads recordings of the multi-channel recorder without the player.
+#include <cstdio>
 #include <cstring>
 
 #include "cli/commands.h"
+#include "korvo_version.h"
 
 int main(int argc, char** argv) {
     using namespace kvxsplit;
     Args args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        PrintUsage();
-        return args.empty() ? 2 : 0;
+    if (args.empty()) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::printf("kvxsplit %s\n", KORVO_VERSION);
+        return 0;
     }
     if (args[0] == "--info") return RunInfo(Args(args.begin() + 1, args.end()));
     return RunSplit(args);

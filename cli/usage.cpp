@@ -4,10 +4,11 @@
 
 namespace kvxsplit {
 
-void PrintUsage() {
+void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: kvxsplit --info [--av-sync] RECORDING\n"
         "       kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER\n"
+        "       kvxsplit --help | --version\n"
         "\n"
         "  --info          print the recording's header, then run the split without\n"
         "                  writing: what its packets carry, which channels would be\n"
@@ -18,7 +19,7 @@ void PrintUsage() {
         "\n"
         "exit status: 0 split (or would split), 1 refused, 2 usage, 3 one channel\n"
         "(played without splitting), 4 no channel would hold a picture\n",
-        stderr);
+        out);
 }
 
 }  // namespace kvxsplit
