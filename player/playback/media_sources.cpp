@@ -83,8 +83,11 @@ GstElement* MakeContainerSource(const std::string& path, const char* name) {
     return bin;
 }
 
-GstElement* MakeContainerSoundSource(const std::string& path, const char* name) {
-    if (!IsAsfFile(path)) return nullptr;
+namespace {
+
+// filesrc ! decodebin in a bin of its own; `soundOnly` leaves video
+// undecoded and unexposed.
+GstElement* MakeDecodingSource(const std::string& path, const char* name, bool soundOnly) {
     GstElement* file = MakeFileSource(path);
     GstElement* decode = gst_element_factory_make("decodebin", nullptr);
     if (file == nullptr || decode == nullptr) {
@@ -95,25 +98,23 @@ GstElement* MakeContainerSoundSource(const std::string& path, const char* name) 
     GstElement* bin = gst_bin_new(name);
     gst_bin_add_many(GST_BIN(bin), file, decode, nullptr);
     gst_element_link(file, decode);
-    g_signal_connect(decode, "autoplug-continue", G_CALLBACK(ContinueUnlessVideo), nullptr);
-    g_signal_connect(decode, "pad-added", G_CALLBACK(OnDecodedSoundPad), nullptr);
+    if (soundOnly) {
+        g_signal_connect(decode, "autoplug-continue", G_CALLBACK(ContinueUnlessVideo), nullptr);
+        g_signal_connect(decode, "pad-added", G_CALLBACK(OnDecodedSoundPad), nullptr);
+    } else {
+        g_signal_connect(decode, "pad-added", G_CALLBACK(OnDecodedPad), nullptr);
+    }
     return bin;
 }
 
+}  // namespace
+
+GstElement* MakeContainerSoundSource(const std::string& path, const char* name) {
+    return IsAsfFile(path) ? MakeDecodingSource(path, name, true) : nullptr;
+}
+
 GstElement* MakeAutoSource(const std::string& path, const char* name) {
-    if (!ReadableAndNotEmpty(path)) return nullptr;
-    GstElement* file = MakeFileSource(path);
-    GstElement* decode = gst_element_factory_make("decodebin", nullptr);
-    if (file == nullptr || decode == nullptr) {
-        if (file != nullptr) gst_object_unref(gst_object_ref_sink(file));
-        if (decode != nullptr) gst_object_unref(gst_object_ref_sink(decode));
-        return nullptr;
-    }
-    GstElement* bin = gst_bin_new(name);
-    gst_bin_add_many(GST_BIN(bin), file, decode, nullptr);
-    gst_element_link(file, decode);
-    g_signal_connect(decode, "pad-added", G_CALLBACK(OnDecodedPad), nullptr);
-    return bin;
+    return ReadableAndNotEmpty(path) ? MakeDecodingSource(path, name, false) : nullptr;
 }
 
 }  // namespace korvo::playback
