@@ -48,17 +48,27 @@ playback_bench = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(playback_bench)
 
 
+def make_recording(path, options):
+    if os.path.exists(path):
+        return
+    subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools/recsim/recsim.py"), "--output",
+                    path] + options, check=True, stdout=subprocess.DEVNULL)
+    # On disk before anything is timed: the write-back of a fresh gigabyte
+    # would otherwise compete with the first opens' splits.
+    descriptor = os.open(path, os.O_RDONLY)
+    try:
+        os.fsync(descriptor)
+    finally:
+        os.close(descriptor)
+
+
 def make_recordings(build, data, large):
     os.makedirs(data, exist_ok=True)
-    recsim = os.path.join(ROOT, "tools/recsim/recsim.py")
     short = os.path.join(data, "quad_60s.kvx")
-    if not os.path.exists(short):
-        subprocess.run(["/usr/bin/python3", recsim, "--output", short, "--duration", "60",
-                        "--size", "640x480"], check=True, stdout=subprocess.DEVNULL)
+    make_recording(short, ["--duration", "60", "--size", "640x480"])
     big = os.path.join(data, "quad_1gib.kvx")
-    if large and not os.path.exists(big):
-        subprocess.run(["/usr/bin/python3", recsim, "--output", big, "--large", "1024",
-                        "--size", "640x480"], check=True, stdout=subprocess.DEVNULL)
+    if large:
+        make_recording(big, ["--large", "1024", "--size", "640x480"])
     split = os.path.join(data, "quad_60s_split")
     if not os.path.exists(os.path.join(split, "Video4.kvx")):
         os.makedirs(split, exist_ok=True)
