@@ -66,6 +66,27 @@ class ChannelViewsTest : public QObject {
         QVERIFY(m_window->Checked(1025));
     }
 
+    // A split that leaves one working channel shows it in the large pane,
+    // selected by the first box, whichever channel it is.
+    void aLoneChannelFillsTheLargePane() {
+        m_window->Load({RecordingFile("lone3.kvx")});
+        FakeGraphRecord* third = m_world->Live("Video3.kvx");
+        QVERIFY(third && third->Running());
+        QCOMPARE(m_world->LiveCount(), 2);
+        QCOMPARE(third->pane.data(), m_window->Item(1008));
+        QVERIFY(m_window->Shown(1008));
+        for (int id = 1000; id <= 1007; ++id) QVERIFY(!m_window->Shown(id));
+        QVERIFY(m_window->Checked(1021));
+        m_window->Click(1017);
+        QTRY_VERIFY(m_window->Enabled(1021));
+        for (int box : {1022, 1023, 1024}) QVERIFY(!m_window->Enabled(box));
+
+        m_window->Click(1021);
+        QVERIFY(!third->placed);
+        m_window->Click(1021);
+        QCOMPARE(third->pane.data(), m_window->Item(1008));
+    }
+
     // Unchecking down to one channel enlarges it into the large pane;
     // checking another brings back the four panes with the checked ones.
     void oneCheckedChannelFillsTheLargePane() {

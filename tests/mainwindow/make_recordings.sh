@@ -21,6 +21,8 @@ record quad --duration 3
 record mask0101 --channels 1,3 --duration 1
 # Channel 2 missing (mask 0b1101); sound owned by channel 3.
 record mask1101 --channels 1,3,4 --duration 1 --channel-byte 2
+# Only channel 3 has pictures: split, one graph.
+record lone3 --channels 3 --duration 1
 # One video stream and nothing else: played from its own file.
 record single --channels 1 --duration 1 --no-sound --no-audio-stream
 # Every broken variant as broken_<name>.kvx, two channels.

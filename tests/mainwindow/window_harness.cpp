@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "fake_probe.h"
+#include "platform/com/com_runtime.h"
 #include "player/mainwindow/file_chooser.h"
 #include "player/mainwindow/file_menu.h"
 
@@ -47,6 +48,9 @@ WindowHarness::WindowHarness(GraphFactory graphs) {
         QDir().mkpath(folder);
         ::setenv(name, folder.toLocal8Bit().constData(), 1);
     }
+    // The program starts the component layer on its thread before the window;
+    // real graphs make the rotation filter through it.
+    CoInitialize(nullptr);
     m_dlg = std::make_unique<CKorvoMediaPlayerDlg>(FakeProbeFactory(std::make_shared<ProbeLog>()),
                                                    std::move(graphs));
     m_created = m_dlg->Create();
@@ -57,6 +61,7 @@ WindowHarness::WindowHarness(GraphFactory graphs) {
 WindowHarness::~WindowHarness() {
     SetFileChooser(nullptr);
     m_dlg.reset();
+    if (m_home.isValid()) CoUninitialize();
 }
 
 void WindowHarness::Load(const std::vector<std::string>& paths) {
