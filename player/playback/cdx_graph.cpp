@@ -2,8 +2,10 @@
 #include "player/playback/cdx_graph.h"
 
 #include "player/playback/frame_slot.h"
+#include "player/playback/frame_tap.h"
 #include "player/playback/graph_event_queue.h"
 #include "player/playback/pipeline_transport.h"
+#include "player/playback/still_writer.h"
 #include "player/playback/video_window.h"
 
 using korvo::playback::FrameSlot;
@@ -21,7 +23,10 @@ constexpr gint64 kNsPerUnit = 100;
 
 CDXGraph::CDXGraph() = default;
 
-CDXGraph::~CDXGraph() = default;
+// A request no frame came for leaves no empty file behind.
+CDXGraph::~CDXGraph() {
+    if (auto pending = mStills.Cancel()) korvo::playback::DiscardStillPlaceholder(pending->path);
+}
 
 bool CDXGraph::CreateGraph(QWidget* owner) {
     if (mGraph != nullptr) return false;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "player/playback/channel_graph.h"
+#include "player/playback/grab_type.h"
 #include "player/playback/sample_grabber_cb.h"
 #include "player/playback/start_group.h"
 
@@ -22,6 +23,7 @@ class QWidget;
 
 namespace korvo::playback {
 class FrameSlot;
+class FrameTap;
 class StartGroup;
 class GraphEventQueue;
 class PipelineTransport;
@@ -103,6 +105,13 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
 
     void SetStartGroup(korvo::playback::StartGroup* group) override;
 
+    // Still pictures: the request is handed to the streaming thread, where
+    // BufferCB writes the next frame that fits it.
+    void RequestJpegSnapshot(const std::string& path, double notBefore = -1.0) override;
+    void RequestBmpSnapshot(const std::string& path, double notBefore = -1.0) override;
+    void SetStillReport(korvo::playback::StillReport report) override;
+    void SetAudioRender(GstElement* renderer) override { mpAudioRender = renderer; }
+
     // mIsContainer, mFilePath, mDuration and mFullSizeVideo: ChannelGraph.
     QWidget* mOwner = nullptr;
     // The rotation filter object made by class identifier; it hands out its
@@ -129,7 +138,13 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     void Rotate(bool right);
     bool NativeVideoSize(int& width, int& height) const;
 
+    void RequestSnapshot(const std::string& path, bool jpeg, double notBefore);
+
     GstElement* mTurnElement = nullptr;
+    // The frames' type as the tap last recorded it: streaming thread only.
+    korvo::playback::GrabMediaType mGrabType;
+    korvo::playback::StillRequestSlot mStills;
+    std::unique_ptr<korvo::playback::FrameTap> mFrameTap;
     std::unique_ptr<korvo::playback::FrameSlot> mFrames;
     std::unique_ptr<korvo::playback::PipelineTransport> mTransport;
     std::unique_ptr<korvo::playback::GraphEventQueue> mMediaEvent;

@@ -1,6 +1,20 @@
 // The channel graph as a frame callback object, and the frame tap that feeds
-// it.
+// it: still pictures are armed on the UI thread and made on the streaming
+// thread from the next frame that fits.
+#include <algorithm>
+
 #include "player/playback/cdx_graph.h"
+#include "player/playback/frame_tap.h"
+#include "player/playback/still_writer.h"
+
+using namespace korvo::playback;
+
+namespace {
+
+// The media framework's code for a media type that is not valid here.
+constexpr HRESULT kInvalidMediaType = MakeHresult(0x80040200);
+
+}  // namespace
 
 HRESULT CDXGraph::QueryInterface(REFIID riid, void** object) {
     if (object == nullptr) return E_POINTER;
@@ -24,11 +38,53 @@ HRESULT CDXGraph::SampleCB(double, void*) {
     return E_NOTIMPL;
 }
 
-// Still pictures are not taken yet: every frame is passed over.
-HRESULT CDXGraph::BufferCB(double, std::uint8_t*, long) {
+void CDXGraph::RequestJpegSnapshot(const std::string& path, double notBefore) {
+    RequestSnapshot(path, true, notBefore);
+}
+
+void CDXGraph::RequestBmpSnapshot(const std::string& path, double notBefore) {
+    RequestSnapshot(path, false, notBefore);
+}
+
+void CDXGraph::RequestSnapshot(const std::string& path, bool jpeg, double notBefore) {
+    if (auto replaced = mStills.Arm(StillRequest{path, jpeg, notBefore})) {
+        if (replaced->path != path) DiscardStillPlaceholder(replaced->path);
+    }
+}
+
+void CDXGraph::SetStillReport(StillReport report) {
+    mStills.SetReport(std::move(report));
+}
+
+HRESULT CDXGraph::BufferCB(double sampleTime, std::uint8_t* buffer, long length) {
+    int width = 0;
+    int height = 0;
+    if (!GrabFrameSize(mGrabType, width, height)) return kInvalidMediaType;
+    std::optional<StillRequest> request = mStills.TakeDue(sampleTime);
+    if (!request) return S_OK;
+    std::string error;
+    const auto bytes = static_cast<std::size_t>(std::max<long>(length, 0));
+    switch (WriteStill(mGrabType, buffer, bytes, *request, error)) {
+        case StillOutcome::NoPicture:
+            // Another frame may do; this one must not be read past its end.
+            mStills.PutBack(std::move(*request));
+            break;
+        case StillOutcome::Written:
+            mStills.Report(request->path, true, {});
+            break;
+        case StillOutcome::Failed:
+            // Dropped, not retried with every frame: the user is told once.
+            DiscardStillPlaceholder(request->path);
+            mStills.Report(request->path, false, error);
+            break;
+    }
     return S_OK;
 }
 
 // The decoder's output (planar YUV, before conversion to RGB and rotation)
-// is where still pictures will be tapped.
-void CDXGraph::AttachFrameTap(GstPad*) {}
+// is where still pictures are tapped, so they show the picture as recorded.
+void CDXGraph::AttachFrameTap(GstPad* decoderOutput) {
+    mFrameTap = std::make_unique<FrameTap>(static_cast<ISampleGrabberCB*>(this), &mGrabType,
+                                           [this](double seconds) { return mStills.IsDue(seconds); });
+    mFrameTap->Attach(decoderOutput);
+}

@@ -9,8 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "player/playback/still_request.h"
+
 class QObject;
 class QWidget;
+typedef struct _GstElement GstElement;
 
 namespace korvo::playback {
 class StartGroup;
@@ -52,6 +55,18 @@ class ChannelGraph {
 
     virtual bool RotateRight() = 0;
     virtual bool RotateLeft() = 0;
+
+    // Still pictures: the next frame that reaches the frame tap (at or
+    // after `notBefore` seconds of stream time when that is not negative)
+    // is written to `path`, replacing any request still pending. Graphs
+    // without pictures ignore them.
+    virtual void RequestJpegSnapshot(const std::string& /*path*/, double /*notBefore*/ = -1.0) {}
+    virtual void RequestBmpSnapshot(const std::string& /*path*/, double /*notBefore*/ = -1.0) {}
+    // Told, on a streaming thread, how each request ended.
+    virtual void SetStillReport(korvo::playback::StillReport /*report*/) {}
+    // The sound goes to `renderer` (borrowed, never released by the graph)
+    // from the next RenderChannelFile on; null: the default output.
+    virtual void SetAudioRender(GstElement* /*renderer*/) {}
 
     // Read by the window after RenderChannelFile.
     bool mIsContainer = false;

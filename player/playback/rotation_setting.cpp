@@ -1,5 +1,7 @@
 #include "player/playback/rotation_setting.h"
 
+#include <cctype>
+
 #include "platform/folders.h"
 #include "platform/ini_profile.h"
 
@@ -8,6 +10,15 @@ namespace {
 
 constexpr char kSection[] = "KorvoMediaPlayer";
 constexpr char kKey[] = "Rotation";
+constexpr int kChannels = 4;
+
+std::string ChannelKey(int channel) {
+    return "RotationChannel" + std::to_string(channel);
+}
+
+bool IsChannel(int channel) {
+    return channel >= 1 && channel <= kChannels;
+}
 
 }  // namespace
 
@@ -19,11 +30,44 @@ int ReadRotationSetting() {
     return platform::GetPrivateProfileInt(kSection, kKey, 0, RotateIniPath());
 }
 
+int ReadRotationSetting(int channel) {
+    const int shared = ReadRotationSetting();
+    if (!IsChannel(channel)) return shared;
+    return platform::GetPrivateProfileInt(kSection, ChannelKey(channel), shared, RotateIniPath());
+}
+
 bool WriteRotationSetting(int mode) {
     // The profile writer creates the file, not its folder.
     platform::MakeFolders(platform::PlayerConfigFolder());
-    return platform::WritePrivateProfileString(kSection, kKey, std::to_string(mode),
-                                               RotateIniPath());
+    bool written = platform::WritePrivateProfileString(kSection, kKey, std::to_string(mode),
+                                                       RotateIniPath());
+    for (int channel = 1; channel <= kChannels && written; ++channel) {
+        written = platform::DeletePrivateProfileEntry(kSection, ChannelKey(channel), RotateIniPath());
+    }
+    return written;
+}
+
+bool WriteRotationSetting(int channel, int mode) {
+    platform::MakeFolders(platform::PlayerConfigFolder());
+    const std::string value = std::to_string(mode);
+    bool written = platform::WritePrivateProfileString(kSection, kKey, value, RotateIniPath());
+    if (written && IsChannel(channel)) {
+        written = platform::WritePrivateProfileString(kSection, ChannelKey(channel), value,
+                                                      RotateIniPath());
+    }
+    return written;
+}
+
+int ChannelOfFile(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t at = name.rfind("Video");
+    const std::size_t digit = at == std::string::npos ? at : at + 5;
+    if (digit >= name.size() || !std::isdigit(static_cast<unsigned char>(name[digit]))) return 0;
+    // The digit must end the name's stem: "Video12.kvx" is no channel.
+    if (digit + 1 < name.size() && name[digit + 1] != '.') return 0;
+    const int channel = name[digit] - '0';
+    return IsChannel(channel) ? channel : 0;
 }
 
 }  // namespace korvo::playback

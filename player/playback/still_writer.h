@@ -1,0 +1,35 @@
+// Making one still picture of a tapped frame and writing it to its file, on
+// the channel's streaming thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "player/playback/grab_type.h"
+#include "player/playback/still_request.h"
+
+namespace korvo::playback {
+
+enum class StillOutcome {
+    Written,
+    // The frame cannot be made into a picture (another subtype, a buffer
+    // short of a whole frame): the request should wait for another.
+    NoPicture,
+    // The picture was made but its file could not be written; `error` says
+    // why. A file that was not written whole is not left behind.
+    Failed,
+};
+
+StillOutcome WriteStill(const GrabMediaType& type, const std::uint8_t* frame, std::size_t length,
+                        const StillRequest& request, std::string& error);
+
+}  // namespace korvo::playback
+
+namespace korvo::playback {
+
+// Removes the file a still was to be written to when nothing was written
+// into it: the empty file that reserved its name.
+void DiscardStillPlaceholder(const std::string& path);
+
+}  // namespace korvo::playback
