@@ -143,8 +143,7 @@ class ChannelViewsTest : public QObject {
         std::size_t mark = sound->commands.size();
         m_window->Click(1024);
         QVERIFY(m_window->Checked(1025));
-        QVERIFY(sound->CommandsSince(mark).empty() ||
-                sound->CommandsSince(mark) == Commands({"seek 0"}));
+        QVERIFY(sound->CommandsSince(mark).empty());
         m_window->Click(1024);
 
         mark = sound->commands.size();
@@ -161,6 +160,43 @@ class ChannelViewsTest : public QObject {
         QVERIFY(m_window->Checked(1025));
         m_window->Click(1016);
         QVERIFY(sound->Running());
+    }
+
+    // Some boxes line the selected channels up at the trackbar's time again
+    // when they are unchecked, one when it is checked.
+    void boxesRealignTheChannels_data() {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("afterUnchecking");
+        QTest::addColumn<bool>("afterChecking");
+        QTest::newRow("1021") << 0 << true << false;
+        QTest::newRow("1022") << 1 << false << true;
+        QTest::newRow("1023") << 2 << true << false;
+        QTest::newRow("1024") << 3 << true << false;
+    }
+
+    void boxesRealignTheChannels() {
+        QFETCH(int, channel);
+        QFETCH(bool, afterUnchecking);
+        QFETCH(bool, afterChecking);
+        m_world->otherLength = 90.0;
+        m_window->Load({RecordingFile("quad.kvx")});
+        m_world->Live("Video1.kvx")->position = 45.0;
+        QTRY_COMPARE(m_window->TrackbarValue(), 500);
+        m_window->Click(1017);
+        // A channel that stays selected throughout.
+        FakeGraphRecord* other = m_world->Live("Video" + std::to_string((channel + 1) % 4 + 1) + ".kvx");
+
+        std::size_t mark = other->commands.size();
+        m_window->Click(1021 + channel);
+        QVERIFY(!m_window->Checked(1021 + channel));
+        QCOMPARE(other->CommandsSince(mark) == Commands({"seek 45"}), afterUnchecking);
+        if (!afterUnchecking) QVERIFY(other->CommandsSince(mark).empty());
+
+        mark = other->commands.size();
+        m_window->Click(1021 + channel);
+        QVERIFY(m_window->Checked(1021 + channel));
+        QCOMPARE(other->CommandsSince(mark) == Commands({"seek 45"}), afterChecking);
+        if (!afterChecking) QVERIFY(other->CommandsSince(mark).empty());
     }
 
     // The boxes do nothing while no file is open.

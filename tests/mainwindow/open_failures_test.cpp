@@ -2,6 +2,7 @@
 // what the window does next: nothing for a file it refuses, the
 // recording's own file for one the splitter refuses.
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -137,7 +138,7 @@ class OpenFailuresTest : public QObject {
     // opened, and what was open before is closed all the same.
     void refusedFileOpensNothing_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("channelByte");  // -1: the recording's own
+        QTest::addColumn<int>("channelByte");  // -1: the recording's own; -2: unreadable
         QTest::addColumn<QString>("message");
         const QString format = "Not supported file format !!!";
         QTest::newRow("mp4") << "clip.mp4" << -1 << format;
@@ -148,8 +149,9 @@ class OpenFailuresTest : public QObject {
             QTest::addRow("channel byte %d", low) << "byte.kvx" << low << channel;
         QTest::newRow("channel byte 0xA5") << "byte.kvx" << 0xA5 << channel;
         QTest::newRow("channel byte 0x1F") << "byte.kvx" << 0x1F << channel;
-        QTest::newRow("missing file")
-            << "" << -1 << QString("Failed to open the file to read, please check it !");
+        const QString unreadable = "Failed to open the file to read, please check it !";
+        QTest::newRow("missing file") << "" << -1 << unreadable;
+        QTest::newRow("no read permission") << "locked.kvx" << -2 << unreadable;
     }
 
     void refusedFileOpensNothing() {
@@ -161,6 +163,10 @@ class OpenFailuresTest : public QObject {
         if (!name.isEmpty()) {
             path = CopyInto(folder, RecordingFile("mask0101.kvx"), name.toStdString());
             if (channelByte >= 0) QVERIFY(PatchByte(path, 649, channelByte));
+            if (channelByte == -2) {
+                if (::geteuid() == 0) QSKIP("permissions do not stop this user from reading");
+                QVERIFY(QFile::setPermissions(QString::fromStdString(path), QFile::WriteOwner));
+            }
         }
         m_window->Load({RecordingFile("mask1101.kvx")});
         QVERIFY(m_world->LiveCount() > 0);
@@ -180,6 +186,24 @@ class OpenFailuresTest : public QObject {
         // Transport finds nothing to work on.
         m_window->Click(1016);
         QCOMPARE(m_world->LiveCount(), 0);
+    }
+
+    // With no folder to split into, the user is told and the recording
+    // plays from its own file.
+    void noSplitFolderPlaysTheOwnFile() {
+        QFile blocker(m_window->TempRoot());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_window->Load({RecordingFile("mask0101.kvx")});
+        QCOMPARE(m_window->messages.boxes.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].text),
+                 QString("Create Dir error!"));
+        QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].caption), kProgram);
+        QCOMPARE(m_world->LiveCount(), 1);
+        QVERIFY(m_world->Live("mask0101.kvx")->Running());
+        m_window->Menu(32776);  // Close All File
+        QVERIFY(m_world->AllGone());
+        QVERIFY(QFileInfo(m_window->TempRoot()).isFile());
     }
 
     // The high nibble of the channel byte is not looked at.
