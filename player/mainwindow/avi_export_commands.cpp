@@ -1,7 +1,204 @@
-// Export of the selected channels to AVI files, one channel after another.
+// Export of the selected channels to AVI files, one channel after another:
+// each channel's export graph announces its end with a graph event (tag
+// 123), which starts the next selected channel. The user sees a progress
+// window with Cancel while a channel is written, and at the end a box that
+// lists the files written and what failed.
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
+#include <memory>
+
+#include "platform/message_box.h"
+#include "player/mainwindow/avi_target_chooser.h"
+#include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/mainwindow/program_strings.h"
+#include "player/mainwindow/window_messages.h"
+#include "player/playback/avi_export_graph.h"
+#include "player/playback/capture_names.h"
 
-void CKorvoMediaPlayerDlg::OnExportAvi() {}
+using namespace korvo::mainwindow;
+using korvo::playback::AviExportGraph;
+using korvo::playback::CaptureClock;
 
-// Events of the export's graph (tag 123) arrive here before the channels'.
-void CKorvoMediaPlayerDlg::OnAviGraphNotify() {}
+namespace {
+
+// The instance data the export graph's events carry.
+constexpr long kAviExportTag = 123;
+constexpr int kProgressSteps = 1000;
+constexpr int kProgressIntervalMs = 100;
+
+std::string ChannelName(int channel) {
+    return "Channel " + std::to_string(channel + 1);
+}
+
+}  // namespace
+
+// One command's export: the graph of the channel being written and what
+// has come of the channels before it.
+struct CKorvoMediaPlayerDlg::AviExportRun {
+    ~AviExportRun() {
+        // The progress window may be the one whose Cancel is being handled.
+        if (progress) progress->deleteLater();
+    }
+
+    std::unique_ptr<AviExportGraph> graph;
+    std::string target;
+    int channel = -1;
+    QPointer<QProgressDialog> progress;
+    QTimer progressTimer;
+    std::vector<std::string> written;
+    std::vector<std::string> failed;
+};
+
+void CKorvoMediaPlayerDlg::AviExportRunDeleter::operator()(AviExportRun* run) const {
+    delete run;
+}
+
+void CKorvoMediaPlayerDlg::OnExportAvi() {
+    if (m_currentFile == -1 || m_aviRun) return;
+    m_aviNextChannel = 0;
+    const std::string chosen =
+        CurrentAviTargetChooser()(this, korvo::playback::CaptureStamp(CaptureClock::now()));
+    // The dialog runs an event loop: the recording may have gone meanwhile.
+    if (chosen.empty() || m_currentFile == -1 || m_aviRun) return;
+    m_aviPath = korvo::playback::FolderOfPath(chosen);
+    if (m_aviPath.empty()) return;
+    m_aviRun.reset(new AviExportRun);
+    StartNextAviChannel();
+}
+
+// The next checked channel from m_aviNextChannel on. A channel that cannot
+// start is noted and the one after it tried; with none left the run ends.
+void CKorvoMediaPlayerDlg::StartNextAviChannel() {
+    if (!m_aviRun) return;
+    // The recording's sound, also while it is not heard: it follows its
+    // owner channel, whose box may well be cleared for the export.
+    Recording* recording = CurrentRecording();
+    const ChannelGraph* sound = recording != nullptr ? recording->audioGraph.get() : nullptr;
+    const std::string audio = sound != nullptr ? sound->mFilePath : std::string();
+    for (int i = m_aviNextChannel; i < 4; ++i) {
+        // A box of a channel the recording lacks would stand for the next
+        // working channel's slot.
+        const bool present = (m_channelMask >> i) & 1u;
+        ChannelGraph* graph = present ? m_slotGraph[SlotOf(i)] : nullptr;
+        if (!IsChecked(1021 + i) || graph == nullptr) continue;
+        m_aviNextChannel = i + 1;
+        if (StartChannelExport(audio, graph->mFilePath, i)) return;
+    }
+    EndAviExport();
+}
+
+bool CKorvoMediaPlayerDlg::StartChannelExport(const std::string& audio, const std::string& video,
+                                              int channel) {
+    AviExportRun& run = *m_aviRun;
+    std::string target;
+    if (!korvo::playback::ClaimCaptureFile(m_aviPath, CaptureClock::now(), channel + 1, ".avi",
+                                           target)) {
+        run.failed.push_back(ChannelName(channel) + ": no file can be made in " + m_aviPath);
+        return false;
+    }
+    run.graph = std::make_unique<AviExportGraph>(
+        [this] { QCoreApplication::postEvent(this, new GraphNotifyMessage(kAviExportTag)); });
+    if (!run.graph->StartChannelExport(audio, video, target)) {
+        run.failed.push_back(ChannelName(channel) + ": " + run.graph->Failure());
+        run.graph.reset();
+        return false;
+    }
+    run.target = target;
+    run.channel = channel;
+    EnableAviCommand(false);
+    ShowAviProgress(target, channel);
+    return true;
+}
+
+void CKorvoMediaPlayerDlg::OnAviGraphNotify() {
+    if (!m_aviRun || !m_aviRun->graph) return;
+    AviExportRun& run = *m_aviRun;
+    switch (run.graph->ProcessExportEvents()) {
+        case AviExportGraph::Step::Running:
+            return;
+        case AviExportGraph::Step::Completed:
+            run.written.push_back(run.target + (run.graph->SoundLeftOut()
+                                                    ? " (video only: the sound could not be read)"
+                                                    : ""));
+            break;
+        case AviExportGraph::Step::Failed:
+            run.failed.push_back(ChannelName(run.channel) + ": " + run.graph->Failure());
+            break;
+    }
+    run.graph.reset();
+    EnableAviCommand(true);
+    StartNextAviChannel();
+}
+
+void CKorvoMediaPlayerDlg::ShowAviProgress(const std::string& target, int channel) {
+    AviExportRun& run = *m_aviRun;
+    if (!run.progress) {
+        run.progress = new QProgressDialog(this);
+        run.progress->setWindowTitle(QStringLiteral("Export AVI"));
+        // The player stays usable while the files are written.
+        run.progress->setWindowModality(Qt::NonModal);
+        run.progress->setRange(0, kProgressSteps);
+        run.progress->setAutoReset(false);
+        run.progress->setAutoClose(false);
+        run.progress->setMinimumDuration(0);
+        connect(run.progress, &QProgressDialog::canceled, this, [this] { OnCancelAviExport(); });
+        connect(&run.progressTimer, &QTimer::timeout, this, [this] {
+            if (m_aviRun && m_aviRun->graph && m_aviRun->progress)
+                m_aviRun->progress->setValue(
+                    static_cast<int>(m_aviRun->graph->Progress() * kProgressSteps));
+        });
+        run.progressTimer.start(kProgressIntervalMs);
+    }
+    run.progress->setLabelText(QStringLiteral("Writing %1 to\n%2")
+                                   .arg(QString::fromStdString(ChannelName(channel)).toLower(),
+                                        QString::fromStdString(target)));
+    run.progress->setValue(0);
+    run.progress->show();
+}
+
+void CKorvoMediaPlayerDlg::OnCancelAviExport() {
+    if (!m_aviRun) return;
+    m_aviRun->failed.push_back(ChannelName(m_aviRun->channel) +
+                               ": cancelled, the unfinished file was removed");
+    m_aviRun->graph.reset();
+    m_aviNextChannel = 4;
+    EndAviExport();
+}
+
+void CKorvoMediaPlayerDlg::AbortAviExport() {
+    if (!m_aviRun) return;
+    m_aviRun.reset();  // the graph removes the file it was writing
+    m_aviNextChannel = 4;
+    EnableAviCommand(true);
+}
+
+// The run is over: its window goes, then the user learns what came of it.
+void CKorvoMediaPlayerDlg::EndAviExport() {
+    const std::vector<std::string> written = m_aviRun->written;
+    const std::vector<std::string> failed = m_aviRun->failed;
+    m_aviRun.reset();
+    EnableAviCommand(true);
+    std::string text;
+    if (written.empty() && failed.empty()) {
+        text = "No channel was exported: check the box of a channel that shows a picture.";
+    } else {
+        text = "AVI export: " + std::to_string(written.size()) + " file(s) written";
+        if (!failed.empty()) text += ", " + std::to_string(failed.size()) + " not";
+        text += ".";
+        for (const std::string& file : written) text += "\n" + file;
+        if (!failed.empty()) text += "\n";
+        for (const std::string& why : failed) text += "\n" + why;
+    }
+    korvo::platform::ShowMessage(text, kProgramName);
+}
+
+void CKorvoMediaPlayerDlg::EnableAviCommand(bool enabled) {
+    QMenu* file = GetSubMenu(m_menu, 0);
+    if (file == nullptr) return;
+    for (QAction* item : file->actions())
+        if (CommandOf(item) == kCmdExportAvi) item->setEnabled(enabled);
+}

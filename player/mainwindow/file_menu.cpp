@@ -28,6 +28,8 @@ QMenu* LoadMenu132(QWidget* owner) {
     AddCommand(file, "Close All File", kCmdCloseAllFiles,
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     file->addSeparator();
+    AddCommand(file, "Export AVI...", kCmdExportAvi, QKeySequence(Qt::CTRL | Qt::Key_E));
+    file->addSeparator();
     AddPlaceholderSubMenu(file, "File List");
     file->addSeparator();
     AddPlaceholderSubMenu(file, "Audio Device");

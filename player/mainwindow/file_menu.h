@@ -12,6 +12,8 @@ inline constexpr int kCmdExit = 32771;
 inline constexpr int kCmdLoadFile = 32772;
 inline constexpr int kCmdCloseFile = 32773;
 inline constexpr int kCmdCloseAllFiles = 32776;
+// Export of the selected channels to AVI files.
+inline constexpr int kCmdExportAvi = 1031;
 // Items of the "File List" and "Audio Device" sub-menus.
 inline constexpr int kCmdFileListFirst = 1640;
 inline constexpr int kCmdFileListLast = 1650;

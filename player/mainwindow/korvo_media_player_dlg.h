@@ -231,6 +231,27 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void TearDownRecording(Recording& recording);
     void FillFileListMenu(QMenu* menu);
 
+    // AVI export (avi_export_commands.cpp): the selected channels one after
+    // another, each through an export graph of its own; the File menu's
+    // item 1031 is disabled while a channel is written.
+  public:
+    // Stops a running export and removes the file it was writing; nothing
+    // when none runs. Must come before the open recording's files go.
+    void AbortAviExport();
+
+  private:
+    struct AviExportRun;
+    struct AviExportRunDeleter {
+        void operator()(AviExportRun* run) const;
+    };
+    void StartNextAviChannel();
+    bool StartChannelExport(const std::string& audio, const std::string& video, int channel);
+    void ShowAviProgress(const std::string& target, int channel);
+    void OnCancelAviExport();
+    void EndAviExport();
+    void EnableAviCommand(bool enabled);
+    std::unique_ptr<AviExportRun, AviExportRunDeleter> m_aviRun;
+
     ProbeGraphFactory m_probeFactory;
     GraphFactory m_graphFactory;
     // A recording is being opened: commands wait until it is done.
