@@ -3,22 +3,30 @@
 #include <cstring>
 
 #include "turnfilter/irotation.h"
+#include "turnfilter/media_type.h"
 #include "turnfilter/rotate_frame.h"
+#include "turnfilter/turn_transform.h"
 
 GST_DEBUG_CATEGORY_STATIC(turn_debug);
 #define GST_CAT_DEFAULT turn_debug
 
 using korvo::turnfilter::ConstPlane;
-using korvo::turnfilter::FrameDesc;
+using korvo::turnfilter::FrameSize;
 using korvo::turnfilter::IsKnownMode;
+using korvo::turnfilter::MediaType;
+using korvo::turnfilter::OutputSize;
+using korvo::turnfilter::PinDirection;
 using korvo::turnfilter::Plane;
-using korvo::turnfilter::RotateFrame;
 using korvo::turnfilter::SwapsSides;
+using korvo::turnfilter::TurnTransform;
 
 struct _KorvoTurnElement {
     GstVideoFilter parent;
     // Guarded by the object lock: set from any thread, read per frame.
     gint mode;
+    // The filter's type logic: which types pass, the output size of each
+    // mode, and the frames. Streaming thread only (caps and frames).
+    TurnTransform* transform;
 };
 
 G_DEFINE_TYPE(KorvoTurnElement, korvo_turn_element, GST_TYPE_VIDEO_FILTER)
@@ -77,6 +85,8 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
 GstCaps* TransformCaps(GstBaseTransform* trans, GstPadDirection, GstCaps* caps, GstCaps* filter) {
     const bool swap = SwapsSides(CurrentMode(KORVO_TURN_ELEMENT(trans)));
     GstCaps* out = gst_caps_copy(caps);
+    // The sides trade places as OutputSize has it; caps may hold ranges
+    // here, so the values are exchanged whole.
     for (guint i = 0; swap && i < gst_caps_get_size(out); ++i) {
         GstStructure* s = gst_caps_get_structure(out, i);
         const GValue* w = gst_structure_get_value(s, "width");
@@ -106,13 +116,50 @@ GstCaps* TransformCaps(GstBaseTransform* trans, GstPadDirection, GstCaps* caps, 
     return out;
 }
 
+// GStreamer's frames are handed to the type logic as bottom-up views (see
+// BottomUp), so they are described with a positive height; channel order
+// does not matter to a routine that moves whole pixels.
+MediaType TypeOf(const GstVideoInfo* info) {
+    MediaType type;
+    type.majortype = MEDIATYPE_Video;
+    const guint pixel = GST_VIDEO_INFO_COMP_PSTRIDE(info, 0);
+    if (pixel == 3) type.subtype = MEDIASUBTYPE_RGB24;
+    if (pixel == 4) type.subtype = MEDIASUBTYPE_RGB32;
+    type.formattype = FORMAT_VideoInfo;
+    auto& bmi = type.videoInfo.bmiHeader;
+    bmi.biSize = sizeof bmi;
+    bmi.biWidth = GST_VIDEO_INFO_WIDTH(info);
+    bmi.biHeight = GST_VIDEO_INFO_HEIGHT(info);
+    bmi.biPlanes = 1;
+    bmi.biBitCount = static_cast<std::uint16_t>(pixel * 8);
+    return type;
+}
+
+// The connection in the order the type logic expects it: input type test,
+// input set, output proposal, output test, output set; the sizes must then
+// be the ones the mode gives.
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo* out) {
-    const gint mode = CurrentMode(KORVO_TURN_ELEMENT(filter));
-    const bool swap = SwapsSides(mode);
-    const gint wantWidth = swap ? GST_VIDEO_INFO_HEIGHT(in) : GST_VIDEO_INFO_WIDTH(in);
-    const gint wantHeight = swap ? GST_VIDEO_INFO_WIDTH(in) : GST_VIDEO_INFO_HEIGHT(in);
-    if (GST_VIDEO_INFO_FORMAT(in) != GST_VIDEO_INFO_FORMAT(out) ||
-        GST_VIDEO_INFO_WIDTH(out) != wantWidth || GST_VIDEO_INFO_HEIGHT(out) != wantHeight) {
+    KorvoTurnElement* self = KORVO_TURN_ELEMENT(filter);
+    const gint mode = CurrentMode(self);
+    TurnTransform& logic = *self->transform;
+    logic.SetMode(mode);
+    const MediaType inType = TypeOf(in);
+    const MediaType outType = TypeOf(out);
+    MediaType proposal;
+    bool agreed = GST_VIDEO_INFO_FORMAT(in) == GST_VIDEO_INFO_FORMAT(out) &&
+                  logic.CheckInputType(inType) == S_OK &&
+                  logic.SetMediaType(PinDirection::Input, inType) == S_OK;
+    if (IsKnownMode(mode)) {
+        agreed = agreed && logic.GetMediaType(0, &proposal) == S_OK &&
+                 logic.CheckTransform(inType, outType) == S_OK &&
+                 logic.SetMediaType(PinDirection::Output, outType) == S_OK && logic.FitsMode();
+    } else {
+        // No picture can be made: black frames of the size the sides give.
+        const FrameSize size = OutputSize(mode, {GST_VIDEO_INFO_WIDTH(in), GST_VIDEO_INFO_HEIGHT(in)});
+        agreed = agreed && GST_VIDEO_INFO_WIDTH(out) == size.width &&
+                 GST_VIDEO_INFO_HEIGHT(out) == size.height;
+    }
+    if (!agreed) {
         GST_ERROR_OBJECT(filter, "output %dx%d does not fit mode %d of input %dx%d",
                          GST_VIDEO_INFO_WIDTH(out), GST_VIDEO_INFO_HEIGHT(out), mode,
                          GST_VIDEO_INFO_WIDTH(in), GST_VIDEO_INFO_HEIGHT(in));
@@ -144,26 +191,22 @@ Plane BottomUp(GstVideoFrame* frame) {
 }
 
 GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
-    FrameDesc desc;
-    desc.width = GST_VIDEO_FRAME_WIDTH(in);
-    desc.height = GST_VIDEO_FRAME_HEIGHT(in);
-    desc.bytesPerPixel = GST_VIDEO_FRAME_COMP_PSTRIDE(in, 0);
-    desc.mode = CurrentMode(KORVO_TURN_ELEMENT(filter));
+    KorvoTurnElement* self = KORVO_TURN_ELEMENT(filter);
+    TurnTransform& logic = *self->transform;
     // The mode may have changed since the sizes were agreed; until the
-    // renegotiation it asked for, such frames go out black.
-    const bool swap = SwapsSides(desc.mode);
-    const bool fits = IsKnownMode(desc.mode) &&
-                      GST_VIDEO_FRAME_WIDTH(out) == (swap ? desc.height : desc.width) &&
-                      GST_VIDEO_FRAME_HEIGHT(out) == (swap ? desc.width : desc.height) &&
-                      GST_VIDEO_FRAME_COMP_PSTRIDE(out, 0) == desc.bytesPerPixel;
+    // renegotiation it asked for, frames it cannot produce go out black.
+    logic.SetMode(CurrentMode(self));
     const Plane src = BottomUp(in);
-    if (!fits || !RotateFrame(ConstPlane{src.row0, src.stride}, desc, BottomUp(out))) {
-        FillBlack(out);
-    }
+    if (!logic.TransformPlanes(ConstPlane{src.row0, src.stride}, BottomUp(out))) FillBlack(out);
     return GST_FLOW_OK;
 }
 
 }  // namespace
+
+static void korvo_turn_element_finalize(GObject* object) {
+    delete KORVO_TURN_ELEMENT(object)->transform;
+    G_OBJECT_CLASS(korvo_turn_element_parent_class)->finalize(object);
+}
 
 static void korvo_turn_element_class_init(KorvoTurnElementClass* klass) {
     GObjectClass* gobject = G_OBJECT_CLASS(klass);
@@ -173,6 +216,7 @@ static void korvo_turn_element_class_init(KorvoTurnElementClass* klass) {
 
     GST_DEBUG_CATEGORY_INIT(turn_debug, KORVO_TURN_ELEMENT_FACTORY, 0, kTurnFilterName);
 
+    gobject->finalize = korvo_turn_element_finalize;
     gobject->set_property = SetProperty;
     gobject->get_property = GetProperty;
     g_object_class_install_property(
@@ -197,6 +241,7 @@ static void korvo_turn_element_class_init(KorvoTurnElementClass* klass) {
 
 static void korvo_turn_element_init(KorvoTurnElement* self) {
     self->mode = 0;
+    self->transform = new TurnTransform();
 }
 
 gboolean korvo_turn_element_register(GstPlugin* plugin) {

@@ -85,9 +85,9 @@ HRESULT TurnTransform::GetMediaType(int position, MediaType* type) {
     *type = *mInputConnection;
 
     if (IsKnownMode(mMode)) {
-        const bool swap = SwapsSides(mMode);
-        mOutWidth = swap ? mInHeight : mInWidth;
-        mOutHeight = swap ? mInWidth : mInHeight;
+        const FrameSize out = OutputSize(mMode, {mInWidth, mInHeight});
+        mOutWidth = out.width;
+        mOutHeight = out.height;
     }
     const std::int64_t image =
         std::int64_t{mOutWidth} * std::int64_t{mOutHeight} * std::int64_t{mBytesPerPixel};
@@ -139,25 +139,31 @@ HRESULT TurnTransform::DecideBufferSize(BufferAllocator* allocator, AllocatorPro
     return actual.cbBuffer < request->cbBuffer ? E_FAIL : S_OK;
 }
 
-bool TurnTransform::RotateInto(const std::uint8_t* in, std::int64_t inLength, std::uint8_t* out,
-                               std::int64_t outSize) {
-    mFrameDesc->width = mInWidth;
-    mFrameDesc->height = mInHeight;
-    mFrameDesc->mode = mMode;
+bool TurnTransform::FitsMode() const {
     if (!IsKnownMode(mMode) || mInWidth < 0) return false;
     // An accepted output type of another size than the mode gives would
     // make the rows land outside the picture.
-    const bool swap = SwapsSides(mMode);
-    if (mOutWidth != (swap ? mInHeight : mInWidth) || mOutHeight != (swap ? mInWidth : mInHeight)) {
-        return false;
-    }
+    const FrameSize out = OutputSize(mMode, {mInWidth, mInHeight});
+    return mOutWidth == out.width && mOutHeight == out.height;
+}
+
+bool TurnTransform::TransformPlanes(ConstPlane in, Plane out) {
+    if (!mFrameDesc) return false;
+    mFrameDesc->width = mInWidth;
+    mFrameDesc->height = mInHeight;
+    mFrameDesc->mode = mMode;
+    return FitsMode() && RotateFrame(in, *mFrameDesc, out);
+}
+
+bool TurnTransform::RotateInto(const std::uint8_t* in, std::int64_t inLength, std::uint8_t* out,
+                               std::int64_t outSize) {
     const std::int64_t inStride =
         PickStride(std::int64_t{mInWidth} * mBytesPerPixel, mInHeight, inLength);
     const std::int64_t outStride =
         PickStride(std::int64_t{mOutWidth} * mBytesPerPixel, mOutHeight, outSize);
     if (inStride == 0 || outStride == 0) return false;
-    return RotateFrame(ConstPlane{in, static_cast<std::ptrdiff_t>(inStride)}, *mFrameDesc,
-                       Plane{out, static_cast<std::ptrdiff_t>(outStride)});
+    return TransformPlanes(ConstPlane{in, static_cast<std::ptrdiff_t>(inStride)},
+                           Plane{out, static_cast<std::ptrdiff_t>(outStride)});
 }
 
 HRESULT TurnTransform::Transform(MediaSample* in, MediaSample* out) {

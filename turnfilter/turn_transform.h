@@ -21,6 +21,17 @@
 
 namespace korvo::turnfilter {
 
+struct FrameSize {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// The output size of `mode` for an input of `in`: quarter turns and the
+// transpose exchange the sides. Unknown modes keep the input's size.
+constexpr FrameSize OutputSize(std::int32_t mode, FrameSize in) {
+    return SwapsSides(mode) ? FrameSize{in.height, in.width} : in;
+}
+
 class TurnTransform {
   public:
     TurnTransform();
@@ -41,6 +52,14 @@ class TurnTransform {
     HRESULT CheckTransform(const MediaType& in, const MediaType& out) const;
     HRESULT DecideBufferSize(BufferAllocator* allocator, AllocatorProperties* request);
     HRESULT Transform(MediaSample* in, MediaSample* out);
+    // The same frame production for a caller that holds its frames as planes
+    // with their own strides and row order (the media framework's frames).
+    // False, leaving `out` untouched, when the agreed sizes do not fit the
+    // mode or the mode is unknown.
+    bool TransformPlanes(ConstPlane in, Plane out);
+    // Whether the sizes of the last input and output types set are the ones
+    // the current mode gives: frames can be produced.
+    bool FitsMode() const;
 
     // Connection state, for the owner and for inspection.
     std::int32_t outWidth() const { return mOutWidth; }
