@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a bounded time and fails on the first crash.
+# Replays the corpus kept in fuzz/corpus/ through every fuzz target, then
+# runs each for a bounded time; fails on the first crash.
 #   bash fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET
 # BUILD_DIR is a KORVO_FUZZ=ON build (clang) with the fuzz_targets target built.
 # Crash reproducers are kept in BUILD_DIR/fuzz/artifacts/; replay one with
@@ -9,7 +10,8 @@ set -euo pipefail
 BUILD=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET}
 PER_TARGET=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET}
 BIN=$(cd "$BUILD" && pwd)/fuzz
-TARGETS=(fuzz_open_recording fuzz_read_packet fuzz_split_recording)
+TARGETS=(fuzz_open_recording fuzz_read_packet fuzz_split_recording fuzz_wav_file
+         fuzz_ini_profile fuzz_class_registry)
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -25,16 +27,30 @@ if [ -f "$RECSIM" ]; then
   rm -f "$WORK"/seeds/fuzz_split_recording/*.json
 fi
 
+# Every input a campaign kept, once each: a fault it found must stay fixed.
+bash "$(dirname "$0")/corpus.sh" unpack "$(dirname "$0")/corpus" "$WORK/kept"
+for target in "${TARGETS[@]}"; do
+  mkdir -p "$WORK/kept/$target"
+  echo "== $target: replaying $(ls "$WORK/kept/$target" | wc -l) kept inputs"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+       "$BIN/$target" -runs=0 -timeout=10 -rss_limit_mb=2048 "$WORK/kept/$target" \
+         2>"$WORK/$target.replay.log"; then
+    tail -n 60 "$WORK/$target.replay.log"
+    echo "fuzz: $target failed on a kept input"
+    exit 1
+  fi
+done
+
 for target in "${TARGETS[@]}"; do
   corpus="$WORK/corpus/$target"
   artifacts="$BIN/artifacts/$target"
-  mkdir -p "$corpus" "$artifacts"
+  mkdir -p "$corpus" "$artifacts" "$WORK/seeds/$target"
   echo "== $target: ${PER_TARGET}s"
   if ! ASAN_OPTIONS=detect_leaks=1 \
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
        "$BIN/$target" -max_total_time="$PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
          -print_final_stats=1 -artifact_prefix="$artifacts/" \
-         "$corpus" "$WORK/seeds/$target" 2>"$WORK/$target.log"; then
+         "$corpus" "$WORK/kept/$target" "$WORK/seeds/$target" 2>"$WORK/$target.log"; then
     tail -n 60 "$WORK/$target.log"
     echo "fuzz: $target failed; reproducers in $artifacts"
     exit 1
