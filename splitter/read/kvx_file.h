@@ -93,14 +93,21 @@ extern uint64_t g_audio_object_offset;
 // Opens and parses a recording and makes it current. 1 or a negative code.
 int kvx_open_recording(const char* path);
 // Closes the current recording, if any, and leaves none current. Safe at any
-// time and more than once.
+// time and more than once; while a split runs it leaves the split's
+// recording alone (the split releases it when it ends).
 void kvx_release_recording();
 // Number of audio and video stream slots of the current recording; false
 // (and 0) when none is current.
 bool kvx_count_channels(int* count);
 // Splits the current recording into channel files in `folder`, then leaves no
 // recording current. 1, 0 or a negative code. Defined by the channel writers.
+// One split at a time: while one runs, this and kvx_open_recording answer
+// KVX_ERROR_BUSY and change nothing.
 int kvx_split_recording(const char* folder, int reserved);
+// The split's hold on the current recording: claim answers false when a
+// split already runs; end releases the recording and the hold.
+bool kvx_claim_split();
+void kvx_end_split();
 
 // Opens a container file: "rb" with the channel-definition check when
 // `for_reading`, else "wb+". Null on failure.

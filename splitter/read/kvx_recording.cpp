@@ -1,4 +1,5 @@
 // The current recording: opening it, its head, and counting its channels.
+#include <atomic>
 #include <cstdio>
 
 #include "splitter/read/kvx_file.h"
@@ -13,7 +14,27 @@ namespace {
 
 constexpr uint64_t kDataObjectHeaderSize = 50;
 
+// Set while kvx_split_recording runs (the player runs it on a worker
+// thread): the current recording is the split's until it ends, so an open
+// or a release from elsewhere would free it under the split's feet.
+std::atomic<bool> g_split_running{false};
+
+void ReleaseCurrent() {
+    kvx_close(g_current_recording);
+    g_current_recording = nullptr;
+}
+
 }  // namespace
+
+bool kvx_claim_split() {
+    bool idle = false;
+    return g_split_running.compare_exchange_strong(idle, true);
+}
+
+void kvx_end_split() {
+    ReleaseCurrent();
+    g_split_running = false;
+}
 
 int kvx_init(kvx_file* file) {
     if (file == nullptr) return KVX_ERROR_INTERNAL;
@@ -37,12 +58,13 @@ int kvx_init(kvx_file* file) {
 }
 
 void kvx_release_recording() {
-    kvx_close(g_current_recording);
-    g_current_recording = nullptr;
+    if (g_split_running.load()) return;  // the split releases it when it ends
+    ReleaseCurrent();
 }
 
 int kvx_open_recording(const char* path) {
-    kvx_release_recording();
+    if (g_split_running.load()) return KVX_ERROR_BUSY;
+    ReleaseCurrent();
     kvx_file* file = kvx_open_file(path, true);
     if (file == nullptr) {
         std::printf("Error opening file %s\n", path ? path : "(null)");

@@ -42,6 +42,10 @@ const char* kvx_result_name(int code) {
             return "KVX_ERROR_CANCELLED";
         case KVX_ERROR_PATH_TOO_LONG:
             return "KVX_ERROR_PATH_TOO_LONG";
+        case KVX_ERROR_WRITE:
+            return "KVX_ERROR_WRITE";
+        case KVX_ERROR_BUSY:
+            return "KVX_ERROR_BUSY";
         default:
             return "KVX_UNKNOWN_ERROR";
     }

@@ -29,6 +29,13 @@ enum : int {
     // 260-byte path buffer (nothing was made).
     KVX_ERROR_CANCELLED = -9100,
     KVX_ERROR_PATH_TOO_LONG = -9101,
+    // A channel file could not be written whole (disk full, file size limit,
+    // an I/O error on flush or close); the files it had made are gone again,
+    // so no short file can pass for a complete channel.
+    KVX_ERROR_WRITE = -9102,
+    // A split is running: the recording it holds stays current until it
+    // ends, and neither an open nor a second split may take its place.
+    KVX_ERROR_BUSY = -9103,
 };
 
 // The code's constant name, e.g. "KVX_ERROR_EOF"; "KVX_SUCCESS" for 1,

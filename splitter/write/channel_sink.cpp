@@ -26,6 +26,7 @@ bool ChannelSink::Attach(kvx_file* file, kvx_packet* packet) {
     if (batch_ == nullptr) return false;
     capacity_ = kBatchSize;
     fill_ = 0;
+    failed_ = false;
     file_ = file;
     original_ = file->iostream;
     file->iostream.write = Write;
@@ -52,7 +53,10 @@ void ChannelSink::WriteThrough(const uint8_t* bytes, size_t size) {
     while (size > 0) {
         const int chunk = size > (size_t{1} << 30) ? 1 << 30 : static_cast<int>(size);
         const int n = original_.write(original_.opaque, bytes, chunk);
-        if (n <= 0) return;  // a failing disk leaves the file short, as any writer would
+        if (n <= 0) {
+            failed_ = true;  // the rest cannot land where it belongs
+            return;
+        }
         bytes += n;
         size -= static_cast<size_t>(n);
     }
@@ -89,7 +93,10 @@ int ChannelSink::Write(void* opaque, const void* buffer, int size) {
 int64_t ChannelSink::Seek(void* opaque, int64_t position) {
     auto* self = static_cast<ChannelSink*>(opaque);
     self->Flush();
-    return self->original_.seek(self->original_.opaque, position);
+    const int64_t rc = self->original_.seek(self->original_.opaque, position);
+    // A rewrite that cannot reach its place would leave the old bytes there.
+    if (rc != 0) self->failed_ = true;
+    return rc;
 }
 
 void ChannelSink::Detach() {

@@ -36,6 +36,10 @@ class ChannelSink {
     // Flushes, gives the packet its own buffer back (its contents are not
     // carried over) and the file its stream.
     void Detach();
+    // Whether a write or a seek through this sink has failed since Attach:
+    // the file no longer holds what the split put into it.
+    bool failed() const { return failed_; }
+    bool attached() const { return file_ != nullptr; }
 
   private:
     static int Write(void* opaque, const void* buffer, int size);
@@ -51,6 +55,7 @@ class ChannelSink {
     uint8_t* batch_ = nullptr;
     size_t capacity_ = 0;
     size_t fill_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace kvx_write_detail

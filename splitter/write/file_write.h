@@ -1,5 +1,7 @@
-// Writing through a channel file's stream. Results are not checked: a
-// failing disk only leaves a truncated file, as it would any writer.
+// Writing through a channel file's stream. Results are not checked here: the
+// channel's sink (or, without one, the stdio stream's error flag) remembers a
+// short write or a failed seek, and the split turns that into
+// KVX_ERROR_WRITE when it closes its files.
 #pragma once
 
 #include <cstddef>

@@ -14,10 +14,12 @@ namespace {
 // A channel that received no packet would keep a header announcing an
 // object and a size the file does not hold, and readers would run past its
 // end. Emptied, every reader refuses it at once.
-void EmptyChannelFile(kvx_file* file) {
+bool EmptyChannelFile(kvx_file* file) {
     auto* stream = static_cast<FILE*>(file->iostream.opaque);
-    if (stream == nullptr || std::fflush(stream) != 0) return;
-    if (ftruncate(fileno(stream), 0) == 0) file->file_size = 0;
+    if (stream == nullptr || std::fflush(stream) != 0) return false;
+    if (ftruncate(fileno(stream), 0) != 0) return false;
+    file->file_size = 0;
+    return true;
 }
 
 int WriteIndex(SplitState& state, int slot) {
@@ -41,8 +43,7 @@ int FinishVideoChannel(SplitState& state, int slot) {
     kvx_file* file = state.channel_file[slot];
     if (file->data_packets_count == 0) {
         state.sink[slot].Detach();  // the file's own stream again, to cut it
-        EmptyChannelFile(file);
-        return KVX_SUCCESS;
+        return EmptyChannelFile(file) ? KVX_SUCCESS : KVX_ERROR_WRITE;
     }
     kvx_rewrite_header(slot, file, state.header_copy[slot], state.av_sync);
     if (state.av_sync && slot != state.owner_slot) return KVX_SUCCESS;
@@ -66,6 +67,33 @@ int FinishChannels(SplitState& state) {
         if (rc < 0) return rc;
     }
     return KVX_SUCCESS;
+}
+
+bool WriteFailed(const SplitState& state, int slot) {
+    const kvx_file* file = state.channel_file[slot];
+    if (file == nullptr) return false;
+    if (state.sink[slot].attached()) return state.sink[slot].failed();
+    // Without a sink the writes went straight to stdio, which keeps the error.
+    auto* stream = static_cast<FILE*>(file->iostream.opaque);
+    return state.sink[slot].failed() || (stream != nullptr && std::ferror(stream));
+}
+
+int CloseChannelFiles(SplitState& state) {
+    bool failed = false;
+    for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot) {
+        kvx_file* file = state.channel_file[slot];
+        if (file == nullptr) continue;
+        state.sink[slot].Detach();
+        auto* stream = static_cast<FILE*>(file->iostream.opaque);
+        if (WriteFailed(state, slot)) failed = true;
+        if (stream == nullptr) continue;
+        // Buffered bytes meet a full disk only here, and some file systems
+        // report a lost write only when the file is closed.
+        if (std::fflush(stream) != 0 || std::ferror(stream)) failed = true;
+        if (std::fclose(stream) != 0) failed = true;
+        file->iostream.opaque = nullptr;  // closed: kvx_close must not close it again
+    }
+    return failed ? KVX_ERROR_WRITE : KVX_SUCCESS;
 }
 
 void ReleaseSplit(SplitState& state, bool remove_files) {

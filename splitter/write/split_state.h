@@ -78,6 +78,11 @@ void StartPacket(SplitState& state, int slot);
 int HandOver(SplitState& state, int slot);
 // End of a successful run: last packets, headers, indexes, WAV header.
 int FinishChannels(SplitState& state);
+// Whether the slot's file has lost a write so far.
+bool WriteFailed(const SplitState& state, int slot);
+// Writes out and closes every channel file: KVX_ERROR_WRITE when any of them
+// did not take all its bytes, else 1.
+int CloseChannelFiles(SplitState& state);
 // Releases everything the run holds; `remove_files` also deletes the
 // channel files it created.
 void ReleaseSplit(SplitState& state, bool remove_files);

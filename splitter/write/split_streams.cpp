@@ -48,6 +48,11 @@ int RunPackets(SplitState& state, BufferedInput& buffered) {
         if (rc == 0) break;
         rc = SplitPacket(state);
         if (rc < 0) return rc;
+        // A full disk stops the split at once instead of reading on to the end.
+        if (state.writing) {
+            for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot)
+                if (WriteFailed(state, slot)) return KVX_ERROR_WRITE;
+        }
         ++state.packet_index;
         g_stats.packets = state.packet_index;
         if (g_progress != nullptr && g_progress(state.packet_index, total, g_progress_user) != 0)
@@ -85,7 +90,8 @@ int RunSplit(kvx_file* input, const char* folder) {
     if (rc == KVX_SUCCESS) rc = RunPackets(state, buffered);
     if (rc == KVX_SUCCESS) rc = FinishChannels(state);
     KeepStats(state);
-    ReleaseSplit(state, rc == KVX_ERROR_CANCELLED);
+    if (rc == KVX_SUCCESS && state.writing) rc = CloseChannelFiles(state);
+    ReleaseSplit(state, rc == KVX_ERROR_CANCELLED || rc == KVX_ERROR_WRITE);
     return rc;
 }
 
@@ -111,8 +117,9 @@ int kvx_check_streams(kvx_file* input) {
 }
 
 int kvx_split_recording(const char* folder, int /*reserved*/) {
-    if (g_current_recording == nullptr) return KVX_ERROR_INTERNAL;
-    int rc = kvx_split_streams(g_current_recording, folder);
-    kvx_release_recording();
+    if (!kvx_claim_split()) return KVX_ERROR_BUSY;
+    int rc = g_current_recording == nullptr ? KVX_ERROR_INTERNAL
+                                            : kvx_split_streams(g_current_recording, folder);
+    kvx_end_split();
     return rc;
 }
