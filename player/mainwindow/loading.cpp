@@ -156,6 +156,7 @@ std::string CKorvoMediaPlayerDlg::SplitRecording(const std::string& path) {
             m_tempFolders.push_back(outcome.folder);
             return outcome.folder;
         case SplitOutcome::Kind::Cancelled:
+        case SplitOutcome::Kind::Refused:
             return "";
         case SplitOutcome::Kind::OwnFile:
         default:

@@ -93,6 +93,11 @@ std::string SplitFailureMessage(int code) {
         case KVX_ERROR_EOF: return ParseError("KVX_ERROR_EOF");
         case KVX_ERROR_NEEDS_BYTES: return ParseError("KVX_ERROR_NEEDS_BYTES");
         case KVX_ERROR_OUTOFMEM: return ParseError("KVX_ERROR_OUTOFMEM");
+        // Not a parse error: the user must learn that the disk refused the
+        // channel files, and why the recording plays as one picture.
+        case KVX_ERROR_WRITE:
+            return "The channel files could not be written (KVX_ERROR_WRITE): the disk may be "
+                   "full or the files too large. The recording plays from its own file.";
         default: return "The KVX File Parse Error ( ? ).....";
     }
 }

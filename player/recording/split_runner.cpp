@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kPollMs = 50;
 constexpr char kCreateDirError[] = "Create Dir error!";
+constexpr char kSplitBusy[] =
+    "Another recording is being split. Open this one when that split has finished.";
 
 struct ProgressTarget {
     std::atomic<bool>* cancel;
@@ -39,6 +41,11 @@ SplitOutcome SplitRunner::Run(const std::string& path) {
     m_done = 0;
     m_total = 0;
     const int opened = kvx_open_recording(path.c_str());
+    if (opened == KVX_ERROR_BUSY) {
+        outcome.kind = SplitOutcome::Kind::Refused;
+        outcome.messages.push_back(kSplitBusy);
+        return outcome;
+    }
     if (opened < 0) {
         kvx_release_recording();
         outcome.messages.push_back(OpenFailureMessage(opened));
@@ -58,10 +65,12 @@ SplitOutcome SplitRunner::Run(const std::string& path) {
         return outcome;
     }
     const int result = SplitOnWorker(outcome.folder);
-    if (result == KVX_ERROR_CANCELLED) {
+    if (result == KVX_ERROR_CANCELLED || result == KVX_ERROR_BUSY) {
         DeleteSplitFolder(outcome.folder);
         outcome.folder.clear();
-        outcome.kind = SplitOutcome::Kind::Cancelled;
+        outcome.kind = result == KVX_ERROR_BUSY ? SplitOutcome::Kind::Refused
+                                                : SplitOutcome::Kind::Cancelled;
+        if (result == KVX_ERROR_BUSY) outcome.messages.push_back(kSplitBusy);
     } else if (result >= 1) {
         outcome.kind = SplitOutcome::Kind::Split;
     } else if (result < 0) {

@@ -17,6 +17,7 @@ struct SplitOutcome {
         Split,        // channel files are in `folder`
         OwnFile,      // one channel or a failure: play the recording's own file
         Cancelled,    // the user stopped it; nothing is left on disk
+        Refused,      // another split was running; nothing was made or opened
     };
     Kind kind = Kind::OwnFile;
     // The split folder, also after a failed split (its partial files go when
