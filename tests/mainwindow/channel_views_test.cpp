@@ -184,7 +184,8 @@ class ChannelViewsTest : public QObject {
         QTRY_COMPARE(m_window->TrackbarValue(), 500);
         m_window->Click(1017);
         // A channel that stays selected throughout.
-        FakeGraphRecord* other = m_world->Live("Video" + std::to_string((channel + 1) % 4 + 1) + ".kvx");
+        FakeGraphRecord* other =
+            m_world->Live("Video" + std::to_string((channel + 1) % 4 + 1) + ".kvx");
 
         std::size_t mark = other->commands.size();
         m_window->Click(1021 + channel);

@@ -89,8 +89,10 @@ class ClosingTest : public QObject {
         leftover.close();
 
         QSignalSpy finished(&m_window->dlg(), &QDialog::finished);
-        if (closeBox) QVERIFY(m_window->dlg().close());
-        else m_window->Menu(kCmdExit);
+        if (closeBox)
+            QVERIFY(m_window->dlg().close());
+        else
+            m_window->Menu(kCmdExit);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
         QVERIFY(m_world->AllGone());
@@ -99,7 +101,8 @@ class ClosingTest : public QObject {
                 QVERIFY(graph->stateWhenDestroyed == FakeGraphRecord::State::Stopped);
         QVERIFY(!QDir(m_window->TempRoot()).exists());
         // Only the temporary root: the recordings stay.
-        for (const std::string& file : m_files) QVERIFY(QFile::exists(QString::fromStdString(file)));
+        for (const std::string& file : m_files)
+            QVERIFY(QFile::exists(QString::fromStdString(file)));
     }
 
     // Loading over an open recording: its folder is gone before the new

@@ -154,8 +154,10 @@ class FakeGraph : public ChannelGraph {
     int ProcessGraphEvents() override {
         int result = 1;
         while (!m_record->events.empty()) {
-            if (m_record->events.front() == korvo::playback::EC_COMPLETE) result = 2;
-            else if (m_record->events.front() == korvo::playback::EC_USERABORT) result = 0;
+            if (m_record->events.front() == korvo::playback::EC_COMPLETE)
+                result = 2;
+            else if (m_record->events.front() == korvo::playback::EC_USERABORT)
+                result = 0;
             m_record->events.pop_front();
         }
         return result;

@@ -16,7 +16,8 @@ class FileListTest : public QObject {
         m_world = std::make_unique<FakeGraphWorld>();
         m_window = std::make_unique<WindowHarness>(FakeGraphFactory(m_world.get()));
         QVERIFY(m_window->valid());
-        m_files = {RecordingFile("mask0101.kvx"), RecordingFile("mask1101.kvx"), RecordingFile("single.kvx")};
+        m_files = {RecordingFile("mask0101.kvx"), RecordingFile("mask1101.kvx"),
+                   RecordingFile("single.kvx")};
         m_window->Load(m_files);
     }
 
@@ -170,7 +171,8 @@ class FileListTest : public QObject {
     // The graph plays a file of the split folder `folder`.
     bool Holds(const FakeGraphRecord* graph, const QString& folder) const {
         return graph && !folder.isEmpty() &&
-               QString::fromStdString(graph->path).startsWith(m_window->TempRoot() + "/" + folder + "/");
+               QString::fromStdString(graph->path)
+                   .startsWith(m_window->TempRoot() + "/" + folder + "/");
     }
 
     std::unique_ptr<FakeGraphWorld> m_world;

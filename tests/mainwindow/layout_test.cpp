@@ -11,9 +11,9 @@
 namespace {
 
 // Every control of the bottom rows (identifiers 1009..1047).
-const QList<int> kBottomControls{1009, 1011, 1012, 1015, 1016, 1017, 1018, 1020, 1021, 1022,
-                                 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1032, 1034,
-                                 1037, 1038, 1039, 1041, 1042, 1043, 1047};
+const QList<int> kBottomControls{1009, 1011, 1012, 1015, 1016, 1017, 1018, 1020, 1021,
+                                 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030,
+                                 1032, 1034, 1037, 1038, 1039, 1041, 1042, 1043, 1047};
 
 }  // namespace
 
@@ -103,8 +103,8 @@ class LayoutTest : public QObject {
     // where it started.
     void resizingBackRestoresTheLayout() {
         std::map<int, QRect> before;
-        for (QWidget* w : m_window->dlg().ClientArea()->findChildren<QWidget*>(
-                 Qt::FindDirectChildrenOnly))
+        for (QWidget* w :
+             m_window->dlg().ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w->objectName().toInt() > 0) before[w->objectName().toInt()] = w->geometry();
         Grow(QSize(123, 45));
         Grow(QSize(-60, 20));

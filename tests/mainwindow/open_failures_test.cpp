@@ -1,12 +1,13 @@
 // What the user is told when a recording cannot be opened or split, and
 // what the window does next: nothing for a file it refuses, the
 // recording's own file for one the splitter refuses.
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <unistd.h>
 
 #include "fake_graph.h"
 #include "player/recording/recording_check.h"
@@ -68,8 +69,8 @@ class OpenFailuresTest : public QObject {
         for (const Row& row : splitOnly) {
             QTest::addRow("split %d", row.code) << true << row.code << ParseError(row.name);
             // Opening names only its own six codes.
-            QTest::addRow("open %d", row.code) << false << row.code
-                                               << QString("The KVX File Parse Error (?].....");
+            QTest::addRow("open %d", row.code)
+                << false << row.code << QString("The KVX File Parse Error (?].....");
         }
         for (int other : {-1, -99, -102, -203, -304, -401, -8999, -9001, -9002, -9008, -9100}) {
             QTest::addRow("split other %d", other)
@@ -95,14 +96,14 @@ class OpenFailuresTest : public QObject {
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("folder");
-        QTest::newRow("packet size") << "packet_size_65536"
-                                     << ParseError("KVX_ERROR_INVALID_PACKET_SIZE") << false;
-        QTest::newRow("header value") << "bitmap_width_mismatch"
-                                      << QString("The KVX File Parse Error (?].....") << false;
-        QTest::newRow("cut header") << "truncated_header"
-                                    << QString("The KVX File Parse Error (?].....") << false;
-        QTest::newRow("stream number") << "stream_6" << ParseError("KVX_ERROR_INVALID_STREAM_NUMBER")
-                                       << true;
+        QTest::newRow("packet size")
+            << "packet_size_65536" << ParseError("KVX_ERROR_INVALID_PACKET_SIZE") << false;
+        QTest::newRow("header value")
+            << "bitmap_width_mismatch" << QString("The KVX File Parse Error (?].....") << false;
+        QTest::newRow("cut header")
+            << "truncated_header" << QString("The KVX File Parse Error (?].....") << false;
+        QTest::newRow("stream number")
+            << "stream_6" << ParseError("KVX_ERROR_INVALID_STREAM_NUMBER") << true;
         QTest::newRow("cut packet") << "truncated" << ParseError("KVX_ERROR_EOF") << true;
         QTest::newRow("fragment size") << "fragment_size_mismatch"
                                        << ParseError("KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE") << true;
@@ -120,9 +121,8 @@ class OpenFailuresTest : public QObject {
         QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].text), message);
         QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].caption), kProgram);
         QCOMPARE(m_world->LiveCount(), 1);
-        FakeGraphRecord* graph = m_world->Live(QFileInfo(QString::fromStdString(path))
-                                                   .fileName()
-                                                   .toStdString());
+        FakeGraphRecord* graph =
+            m_world->Live(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
         QVERIFY(graph);
         QCOMPARE(graph->path, path);
         QVERIFY(graph->Running());

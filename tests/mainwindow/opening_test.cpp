@@ -150,8 +150,8 @@ class OpeningTest : public QObject {
         QVERIFY(a.folder != b.folder);
         for (const std::string& folder : {a.folder, b.folder})
             QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files),
-                     QStringList({"Audio1.wav", "Video1.kvx", "Video2.kvx", "Video3.kvx",
-                                  "Video4.kvx"}));
+                     QStringList(
+                         {"Audio1.wav", "Video1.kvx", "Video2.kvx", "Video3.kvx", "Video4.kvx"}));
         QCOMPARE(m_window->SplitFolders().size(), 4);
     }
 

@@ -72,12 +72,21 @@ class PanePicturesTest : public QObject {
 
     // While playing, the picture of every pane changes.
     void picturesMoveWhilePlaying() {
+        QList<QImage> first;
         for (int channel = 0; channel < 4; ++channel) {
-            QWidget* window = VideoWindow(channel);
-            QVERIFY(window);
-            const QImage first = window->grab().toImage();
-            QTRY_VERIFY_WITH_TIMEOUT(MeanDifference(window->grab().toImage(), first) > 2.0, 5000);
+            QVERIFY(VideoWindow(channel));
+            first << VideoWindow(channel)->grab().toImage();
         }
+        QList<bool> moved(4, false);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int channel = 0; channel < 4; ++channel)
+                    moved[channel] =
+                        moved[channel] || MeanDifference(VideoWindow(channel)->grab().toImage(),
+                                                         first[channel]) > 2.0;
+                return !moved.contains(false);
+            }(),
+            5000);
     }
 
     // After Pause each pane shows its own channel's frame at the time the
@@ -90,7 +99,8 @@ class PanePicturesTest : public QObject {
         const double seconds = total * m_window->TrackbarValue() / 1000.0;
         const int frame = static_cast<int>(std::floor(seconds * kFramesPerSecond + 1e-6));
         // The trackbar's share may fall a hair beside ffmpeg's frame edge.
-        const bool onEdge = std::abs(seconds * kFramesPerSecond - std::round(seconds * kFramesPerSecond)) < 0.02;
+        const bool onEdge =
+            std::abs(seconds * kFramesPerSecond - std::round(seconds * kFramesPerSecond)) < 0.02;
         const QList<int> candidates =
             onEdge ? QList<int>{frame - 1, frame, frame + 1} : QList<int>{frame};
 
@@ -101,20 +111,23 @@ class PanePicturesTest : public QObject {
             const QSize size = window->size();
             // Which candidate this pane settles on.
             int settled = -1;
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (settled = Matching(window, channel, candidates)) >= 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT((settled = Matching(window, channel, candidates)) >= 0, 10000);
             if (shownFrame < 0) shownFrame = settled;
             QCOMPARE(settled, shownFrame);
             // And it is this channel's picture, not another's.
             const QImage shown = window->grab().toImage();
-            const double own = MeanDifference(shown, ReferenceFrame(Channel(channel), settled, size));
+            const double own =
+                MeanDifference(shown, ReferenceFrame(Channel(channel), settled, size));
             for (int other = 0; other < 4; ++other) {
                 if (other == channel) continue;
                 const double theirs =
                     MeanDifference(shown, ReferenceFrame(Channel(other), settled, size));
                 QVERIFY2(theirs > own + kSamePicture,
                          qPrintable(QString("pane %1 like channel %2: %3 vs %4")
-                                        .arg(channel).arg(other).arg(theirs).arg(own)));
+                                        .arg(channel)
+                                        .arg(other)
+                                        .arg(theirs)
+                                        .arg(own)));
             }
         }
         // Paused: the pictures stay.
@@ -139,10 +152,15 @@ class PanePicturesTest : public QObject {
     int Matching(QWidget* window, int channel, const QList<int>& candidates) const {
         const QImage shown = window->grab().toImage();
         for (int frame : candidates) {
-            const double here = MeanDifference(shown, ReferenceFrame(Channel(channel), frame, window->size()));
+            const double here =
+                MeanDifference(shown, ReferenceFrame(Channel(channel), frame, window->size()));
             if (here >= kSamePicture) continue;
-            const double before = frame > 0 ? MeanDifference(shown, ReferenceFrame(Channel(channel), frame - 1, window->size())) : 255.0;
-            const double after = MeanDifference(shown, ReferenceFrame(Channel(channel), frame + 1, window->size()));
+            const double before =
+                frame > 0 ? MeanDifference(
+                                shown, ReferenceFrame(Channel(channel), frame - 1, window->size()))
+                          : 255.0;
+            const double after =
+                MeanDifference(shown, ReferenceFrame(Channel(channel), frame + 1, window->size()));
             if (here < before && here < after) return frame;
         }
         return -1;

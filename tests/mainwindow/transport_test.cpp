@@ -134,7 +134,8 @@ class TransportTest : public QObject {
         m_window->Click(1020);
         for (const char* name : {"Video1.kvx", "Video3.kvx", "Audio1.wav"}) {
             FakeGraphRecord* graph = m_world->Live(name);
-            QCOMPARE(graph->CommandsSince(graph->commands.size() - 2), Commands({"seek 0", "stop"}));
+            QCOMPARE(graph->CommandsSince(graph->commands.size() - 2),
+                     Commands({"seek 0", "stop"}));
         }
         QCOMPARE(m_window->TrackbarValue(), 0);
         QCOMPARE(m_window->Text(1027), QString("0"));
@@ -221,9 +222,8 @@ class TransportTest : public QObject {
             double seconds;
         };
         for (const Step& step : {Step{Qt::Key_Right, 25}, Step{Qt::Key_Left, 20},
-                                 Step{Qt::Key_Left, 15}, Step{Qt::Key_Up, 75},
-                                 Step{Qt::Key_Up, 90}, Step{Qt::Key_Home, 0},
-                                 Step{Qt::Key_Left, 0}}) {
+                                 Step{Qt::Key_Left, 15}, Step{Qt::Key_Up, 75}, Step{Qt::Key_Up, 90},
+                                 Step{Qt::Key_Home, 0}, Step{Qt::Key_Left, 0}}) {
             QTest::keyClick(&window, step.key);
             QTRY_COMPARE(first->LastSeek(), step.seconds);
             QCOMPARE(third->LastSeek(), step.seconds);

@@ -140,6 +140,5 @@ QString WindowHarness::TempRoot() const {
 }
 
 QStringList WindowHarness::SplitFolders() const {
-    return QDir(TempRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                      QDir::Name);
+    return QDir(TempRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
