@@ -19,7 +19,10 @@ void CKorvoMediaPlayerDlg::TearDownRecording(Recording& recording) {
     recording.TearDown();
 }
 
+// A running export reads the files about to go: it stops first and removes
+// its unfinished file.
 void CKorvoMediaPlayerDlg::CloseAllRecordings() {
+    AbortAviExport();
     while (!m_recordings.empty()) {
         TearDownRecording(*m_recordings.front());
         m_recordings.erase(m_recordings.begin());
@@ -32,6 +35,7 @@ void CKorvoMediaPlayerDlg::CloseAllRecordings() {
 }
 
 bool CKorvoMediaPlayerDlg::CloseFiles(bool all) {
+    AbortAviExport();
     Recording* current = CurrentRecording();
     if (all) {
         m_fileList.clear();
