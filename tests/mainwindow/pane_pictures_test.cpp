@@ -3,12 +3,11 @@
 // channel, the pictures must move while playing, and after Pause every
 // pane must show the frame of one and the same time, compared with
 // ffmpeg's decode of each channel file.
-#include <QDir>
-#include <QProcess>
 #include <QtTest>
 #include <cmath>
 #include <memory>
 
+#include "reference_frames.h"
 #include "window_harness.h"
 
 namespace {
@@ -16,35 +15,6 @@ namespace {
 constexpr double kFramesPerSecond = 25.0;
 // Our scaling and colour conversion differ a little from ffmpeg's.
 constexpr double kSamePicture = 8.0;
-
-// Frame `index` of `path` decoded by ffmpeg and scaled to `size`, as RGB.
-QImage ReferenceFrame(const QString& path, int index, const QSize& size) {
-    const QString chain = QString("select=eq(n\\,%1),scale=%2:%3:flags=neighbor")
-                              .arg(index)
-                              .arg(size.width())
-                              .arg(size.height());
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-vf", chain, "-frames:v", "1",
-                            "-f", "image2pipe", "-vcodec", "ppm", "-"});
-    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return {};
-    QImage image;
-    image.loadFromData(ffmpeg.readAllStandardOutput(), "PPM");
-    return image.convertToFormat(QImage::Format_RGB888);
-}
-
-// Mean absolute difference per colour value; 255 when the sizes differ.
-double MeanDifference(const QImage& a, const QImage& b) {
-    if (a.isNull() || a.size() != b.size()) return 255.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 3; ++i) sum += std::abs(p[i] - q[i]);
-    }
-    return sum / (3.0 * x.width() * x.height());
-}
 
 }  // namespace
 
@@ -142,10 +112,7 @@ class PanePicturesTest : public QObject {
     }
     // The picture of channel `channel`: the graph's video window in its pane.
     QWidget* VideoWindow(int channel) const {
-        QWidget* pane = m_window->Item(1004 + channel);
-        for (QWidget* child : pane->findChildren<QWidget*>())
-            if (!child->isHidden()) return child;
-        return nullptr;
+        return VideoWindowIn(m_window->Item(1004 + channel));
     }
     // The candidate frame the window shows, closer to it than to its
     // neighbours; -1 for none.
