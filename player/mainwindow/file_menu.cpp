@@ -28,6 +28,9 @@ QMenu* LoadMenu132(QWidget* owner) {
     AddCommand(file, "Close All File", kCmdCloseAllFiles,
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     file->addSeparator();
+    AddCommand(file, "Save Picture (JPEG)\tS", kCmdSaveJpeg, QKeySequence());
+    AddCommand(file, "Save Picture (BMP)\tShift+S", kCmdSaveBmp, QKeySequence());
+    AddCommand(file, "Snapshot all channels", kCmdSnapshotAll, QKeySequence());
     AddCommand(file, "Export AVI...", kCmdExportAvi, QKeySequence(Qt::CTRL | Qt::Key_E));
     file->addSeparator();
     AddPlaceholderSubMenu(file, "File List");

@@ -12,6 +12,11 @@ inline constexpr int kCmdExit = 32771;
 inline constexpr int kCmdLoadFile = 32772;
 inline constexpr int kCmdCloseFile = 32773;
 inline constexpr int kCmdCloseAllFiles = 32776;
+// Still pictures of the selected channels, and of every shown channel at
+// one playback time.
+inline constexpr int kCmdSaveBmp = 1035;
+inline constexpr int kCmdSaveJpeg = 1036;
+inline constexpr int kCmdSnapshotAll = 32790;
 // Export of the selected channels to AVI files.
 inline constexpr int kCmdExportAvi = 1031;
 // Items of the "File List" and "Audio Device" sub-menus.

@@ -33,6 +33,10 @@ void CKorvoMediaPlayerDlg::CreateShortcuts() {
     add(Qt::Key_PageUp, [this] { OnPrev(); });
     add(Qt::Key_PageDown, [this] { OnNext(); });
     add(Qt::Key_F, [this] { ToggleFullScreen(); });
+    add(Qt::Key_R, [this] { OnRotateRight(); });
+    add(Qt::SHIFT | Qt::Key_R, [this] { OnRotateLeft(); });
+    add(Qt::Key_S, [this] { OnSaveJpeg(); });
+    add(Qt::SHIFT | Qt::Key_S, [this] { OnSaveBmp(); });
 }
 
 void CKorvoMediaPlayerDlg::OnPlayPauseKey() {

@@ -231,6 +231,19 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void TearDownRecording(Recording& recording);
     void FillFileListMenu(QMenu* menu);
 
+    // Rotation, still pictures and audio devices (rotation_commands.cpp,
+    // still_commands.cpp, audio_devices.cpp).
+    void RotateCheckedChannels(bool right);
+    void OnSnapshotAllChannels();
+    void TakeStills(bool jpeg, bool sameTime);
+    void OnStillWritten(const std::string& path, bool written, const std::string& error);
+    // A line of text in the window's status area; `detail` shows on hover.
+    void ShowStatus(const QString& text, const QString& detail = QString());
+    void FillAudioDeviceMenu();
+    // Names of m_audioDevices, index for index.
+    std::vector<std::string> m_audioDeviceNames;
+    class QLabel* m_statusText = nullptr;
+
     // AVI export (avi_export_commands.cpp): the selected channels one after
     // another, each through an export graph of its own; the File menu's
     // item 1031 is disabled while a channel is written.

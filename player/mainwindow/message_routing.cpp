@@ -75,6 +75,8 @@ void CKorvoMediaPlayerDlg::OnCommand(int id) {
             return OnSaveBmp();
         case 1036:
             return OnSaveJpeg();
+        case kCmdSnapshotAll:
+            return OnSnapshotAllChannels();
         case 1031:
             return OnExportAvi();
         case 1009:

@@ -1,6 +1,99 @@
-// Still pictures of the selected channels.
+// Still pictures of the selected channels: JPEG (1036, key s), BMP (1035,
+// Shift+S), and every shown channel at one playback time (the File menu's
+// "Snapshot all channels").
+#include <QLabel>
+#include <QMenuBar>
+#include <QMetaObject>
+
 #include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/playback/capture_names.h"
 
-void CKorvoMediaPlayerDlg::OnSaveJpeg() {}
+using korvo::playback::CaptureClock;
+using korvo::playback::ClaimCaptureFile;
 
-void CKorvoMediaPlayerDlg::OnSaveBmp() {}
+void CKorvoMediaPlayerDlg::OnSaveJpeg() {
+    TakeStills(true, false);
+}
+
+void CKorvoMediaPlayerDlg::OnSaveBmp() {
+    TakeStills(false, false);
+}
+
+void CKorvoMediaPlayerDlg::OnSnapshotAllChannels() {
+    TakeStills(true, true);
+}
+
+// Each channel's picture is made from the next frame its graph decodes. A
+// graph that is not playing decodes none, so it is sent to where it stands
+// to deliver that frame again. With `sameTime`, every channel's picture is
+// of one playback time: the first frame at or after the furthest position
+// among the playing channels, or, with none playing, the frame at the first
+// channel's position.
+void CKorvoMediaPlayerDlg::TakeStills(bool jpeg, bool sameTime) {
+    if (m_currentFile == -1 || m_busy) return;
+    std::vector<std::pair<int, ChannelGraph*>> shown;
+    for (int i = 0; i < 4; ++i) {
+        ChannelGraph* graph = IsChecked(1021 + i) ? m_slotGraph[SlotOf(i)] : nullptr;
+        if (graph != nullptr) shown.emplace_back(i, graph);
+    }
+    double common = -1.0;
+    bool anyRunning = false;
+    for (auto& [channel, graph] : shown) {
+        double seconds = 0.0;
+        if (!graph->GetPositionSeconds(seconds)) continue;
+        if (graph->IsRunning()) {
+            common = anyRunning ? std::max(common, seconds) : seconds;
+            anyRunning = true;
+        } else if (!anyRunning && common < 0.0) {
+            common = seconds;
+        }
+    }
+    const double notBefore = sameTime && anyRunning ? common : -1.0;
+    const char* extension = jpeg ? ".jpg" : ".bmp";
+    for (auto& [channel, graph] : shown) {
+        std::string path;
+        if (!ClaimCaptureFile(m_picDir, CaptureClock::now(), channel + 1, extension, path)) {
+            const QString folder = QString::fromStdString(m_picDir);
+            ShowStatus(QStringLiteral("Picture not saved: no file can be made in %1").arg(folder),
+                       folder);
+            return;
+        }
+        graph->SetStillReport([this](const std::string& file, bool written, const std::string& error) {
+            QMetaObject::invokeMethod(
+                this, [this, file, written, error] { OnStillWritten(file, written, error); },
+                Qt::QueuedConnection);
+        });
+        if (jpeg) graph->RequestJpegSnapshot(path, notBefore);
+        else graph->RequestBmpSnapshot(path, notBefore);
+        if (graph->IsRunning()) continue;
+        double seconds = 0.0;
+        if (sameTime && common >= 0.0) seconds = common;
+        else if (!graph->GetPositionSeconds(seconds)) seconds = TrackbarSeconds();
+        graph->SeekToSeconds(seconds);
+    }
+}
+
+void CKorvoMediaPlayerDlg::OnStillWritten(const std::string& path, bool written,
+                                          const std::string& error) {
+    const QString file = QString::fromStdString(path);
+    const QString name = file.section(QLatin1Char('/'), -1);
+    if (written) ShowStatus(QStringLiteral("Picture saved: %1").arg(name), file);
+    else
+        ShowStatus(QStringLiteral("Picture not saved: %1 (%2)")
+                       .arg(name, QString::fromStdString(error)),
+                   file);
+}
+
+// The status area sits at the right end of the menu bar: the window's
+// controls are placed by its template and leave no room for a status bar.
+void CKorvoMediaPlayerDlg::ShowStatus(const QString& text, const QString& detail) {
+    if (m_statusText == nullptr) {
+        m_statusText = new QLabel(m_menuBar);
+        m_statusText->setObjectName(QStringLiteral("status"));
+        m_statusText->setContentsMargins(6, 0, 6, 0);
+        m_menuBar->setCornerWidget(m_statusText, Qt::TopRightCorner);
+    }
+    m_statusText->setText(text);
+    m_statusText->setToolTip(detail.isEmpty() ? text : detail);
+    m_statusText->show();
+}

@@ -64,6 +64,7 @@ std::vector<AudioRenderer> KeepAudioRenderers(const std::vector<AudioDeviceCandi
 }
 
 std::vector<AudioRenderer> ListAudioRenderers() {
+    if (!gst_is_initialized()) gst_init(nullptr, nullptr);
     return KeepAudioRenderers(Source() ? Source()() : SystemAudioDevices());
 }
 

@@ -73,14 +73,17 @@ class RoutingTest : public QObject {
         }
         QCOMPARE(items,
                  QStringList({"Load File..=32772", "Close File=32773", "Close All File=32776", "-",
-                              "File List>", "-", "Audio Device>", "-", "Exit=32771"}));
+                              "Save Picture (JPEG)\tS=1036", "Save Picture (BMP)\tShift+S=1035",
+                              "Snapshot all channels=32790", "Export AVI...=1031", "-",
+                              "File List>", "-",
+                              "Audio Device>", "-", "Exit=32771"}));
         QCOMPARE(m_dlg->Menu()->actions().size(), 1);
     }
 
     void subMenusOpenEmpty_data() {
         QTest::addColumn<int>("position");
-        QTest::newRow("File List") << 4;
-        QTest::newRow("Audio Device") << 6;
+        // The "Audio Device" sub-menu is filled at start: channel_commands_test.
+        QTest::newRow("File List") << 9;
     }
 
     void subMenusOpenEmpty() {
