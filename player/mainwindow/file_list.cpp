@@ -107,9 +107,12 @@ long CKorvoMediaPlayerDlg::OnAppendFileMessage(const std::string& path) {
     return 0;
 }
 
+// The entry goes as Del takes the selected one, so that the combo box, the
+// numbers and the caption keep showing the list as it is.
 long CKorvoMediaPlayerDlg::OnRemoveFileMessage(long index) {
     if (index < 0 || index >= static_cast<long>(m_fileList.size())) return 0;
-    RemoveFileEntry(static_cast<int>(index));
+    m_fileCombo->setCurrentIndex(static_cast<int>(index));
+    OnDelete();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fake_graph.h"
+#include "player/mainwindow/window_messages.h"
 #include "window_harness.h"
 
 class FileListTest : public QObject {
@@ -157,6 +158,63 @@ class FileListTest : public QObject {
         QVERIFY(m_window->SplitFolders().isEmpty());
         QCOMPARE(m_window->Text(1041), QString("0"));
         QCOMPARE(m_window->dlg().windowTitle(), QString("Teza Media Player"));
+    }
+
+    // Other windows of the process edit the list with messages: append a
+    // path, open an entry, remove one; indexes out of range are ignored.
+    void listMessages() {
+        using namespace korvo::mainwindow;
+        const std::string added = RecordingFile("lone3.kvx");
+        AppendFileMessage append(added);
+        QVERIFY(QCoreApplication::sendEvent(&m_window->dlg(), &append));
+        QCOMPARE(m_window->ComboItems(), Paths() << QString::fromStdString(added));
+        QCOMPARE(m_window->ComboSelection(), 3);
+        // Nothing is opened by appending.
+        QCOMPARE(m_window->dlg().windowTitle(), Paths()[0]);
+        QVERIFY(m_world->Live("Video1.kvx")->Running());
+
+        for (long index : {-1L, 4L, 99L}) {
+            FileIndexMessage open(kOpenFileMessage, index);
+            FileIndexMessage remove(kRemoveFileMessage, index);
+            QVERIFY(QCoreApplication::sendEvent(&m_window->dlg(), &open));
+            QVERIFY(QCoreApplication::sendEvent(&m_window->dlg(), &remove));
+        }
+        QCOMPARE(m_window->ComboItems().size(), 4);
+        QVERIFY(m_world->Live("Video1.kvx")->Running());
+
+        FileIndexMessage open(kOpenFileMessage, 3);
+        QVERIFY(QCoreApplication::sendEvent(&m_window->dlg(), &open));
+        QCOMPARE(m_window->dlg().windowTitle(), QString::fromStdString(added));
+        QVERIFY(m_world->Live("Video3.kvx")->Running());
+        QCOMPARE(m_world->LiveCount(), 2);
+        QCOMPARE(m_window->SplitFolders().size(), 1);
+
+        // Removing the open entry closes it; the combo box and the numbers
+        // follow the list.
+        FileIndexMessage removeOpen(kRemoveFileMessage, 3);
+        QVERIFY(QCoreApplication::sendEvent(&m_window->dlg(), &removeOpen));
+        QVERIFY(m_world->AllGone());
+        QVERIFY(m_window->SplitFolders().isEmpty());
+        QCOMPARE(m_window->ComboItems(), Paths());
+        QCOMPARE(m_window->ComboSelection(), -1);
+        QCOMPARE(m_window->Text(1041), QString("3"));
+        QCOMPARE(m_window->Text(1042), QString("0"));
+        QCOMPARE(m_window->dlg().windowTitle(), QString("Teza Media Player"));
+
+        // Removing an entry before the open one: what the combo box shows
+        // is still what Start opens.
+        SelectEntry(1);
+        m_window->Click(1039);
+        FileIndexMessage removeFirst(kRemoveFileMessage, 0);
+        QVERIFY(QCoreApplication::sendEvent(&m_window->dlg(), &removeFirst));
+        QCOMPARE(m_window->ComboItems(), Paths().mid(1));
+        QCOMPARE(m_window->ComboSelection(), 0);
+        QCOMPARE(m_window->Text(1042), QString("1"));
+        QVERIFY(m_world->Live("Video4.kvx")->Running());
+        SelectEntry(1);
+        m_window->Click(1039);
+        QCOMPARE(m_window->dlg().windowTitle(), Paths()[2]);
+        QVERIFY(m_world->Live("single.kvx"));
     }
 
   private:
