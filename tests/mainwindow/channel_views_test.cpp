@@ -111,6 +111,30 @@ class ChannelViewsTest : public QObject {
         QVERIFY(!m_window->Checked(1021) && !m_window->Checked(1023));
     }
 
+    // A double click on a quad pane enlarges that channel; another double
+    // click, on the large pane, brings the four panes back.
+    void doubleClickEnlargesOnePane() {
+        m_window->Load({RecordingFile("mask1101.kvx")});
+        FakeGraphRecord* third = m_world->Live("Video3.kvx");
+        QTest::mouseDClick(m_window->Item(1006), Qt::LeftButton);
+        QCOMPARE(third->pane.data(), m_window->Item(1008));
+        QVERIFY(m_window->Shown(1008));
+        for (int pane = 1004; pane <= 1007; ++pane) QVERIFY(!m_window->Shown(pane));
+        // The other channels go on as they were.
+        QCOMPARE(m_world->Live("Video1.kvx")->pane.data(), m_window->Item(1004));
+        QVERIFY(m_world->Live("Video4.kvx")->Running());
+
+        QTest::mouseDClick(m_window->Item(1008), Qt::LeftButton);
+        QVERIFY(!m_window->Shown(1008));
+        QCOMPARE(third->pane.data(), m_window->Item(1006));
+        QCOMPARE(m_world->Live("Video4.kvx")->pane.data(), m_window->Item(1007));
+        for (int pane = 1004; pane <= 1007; ++pane) QVERIFY(m_window->Shown(pane));
+
+        // The empty pane of the missing channel enlarges nothing.
+        QTest::mouseDClick(m_window->Item(1005), Qt::LeftButton);
+        QVERIFY(!m_window->Shown(1008));
+    }
+
     // The total shown is the longest of the shown channels.
     void uncheckingTheLongestChannelLowersTheTotal() {
         m_world->lengths = {
