@@ -27,9 +27,7 @@ fi
 echo "run: kvxsplit --info $RECORDING"
 build/cli/kvxsplit --info "$RECORDING"
 
-# The player finds the rotation filter through the build's class registry.
-export KORVO_REGISTRY=$ROOT/build/registry
-export GST_PLUGIN_PATH=$ROOT/build/gst-plugins
+# A player of this build finds its rotation filter by itself.
 PLAYER=$ROOT/build/player/app/KorvoMediaPlayer
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

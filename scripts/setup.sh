@@ -11,7 +11,14 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-plugins-base-apps
   ffmpeg xvfb xauth python3-gi
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl file
 )
+
+# The Debian package check in a fresh root (packaging/check_debian_package.sh)
+# needs debootstrap; `setup.sh package` adds it.
+if [ "${1:-}" = "package" ]; then
+  PACKAGES+=(debootstrap)
+fi
 
 # The benchmarks compare with other players; `setup.sh bench` adds them.
 if [ "${1:-}" = "bench" ]; then
