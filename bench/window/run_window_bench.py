@@ -216,10 +216,11 @@ def main():
                                            max(peer)))
     else:
         print("| CPU s/s, mpv | not installed (bash scripts/setup.sh bench) | | |")
-    for f in ours:
-        print("| frames painted / rendered / expected, dropped (run) | %s / %s / %s, %s | "
-              "| painted = expected, 0 dropped %s |" % (
-                  f["painted"], f["rendered"], f["expected"], f["dropped"],
+    for run, f in enumerate(ours, 1):
+        print("| run %d: frames painted / rendered / expected, dropped; media s in wall s | "
+              "%s / %s / %s, %s; %s in %s | | painted = expected, 0 dropped %s |" % (
+                  run, f["painted"], f["rendered"], f["expected"], f["dropped"], f["media_s"],
+                  f["wall_s"],
                   "met" if f["painted"] == f["expected"] and f["dropped"] == "0" else "MISSED"))
     print("| channel spread, frames (samples once a second; max over runs) | %.2f | max %.2f "
           "| <= 1 frame %s |" % (figure("spread_frames_median"),
