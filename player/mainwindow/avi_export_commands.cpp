@@ -25,8 +25,6 @@ using korvo::playback::CaptureClock;
 
 namespace {
 
-// The instance data the export graph's events carry.
-constexpr long kAviExportTag = 123;
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressIntervalMs = 100;
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/executable_folder.h"
+#include "platform/folders.h"
 #include "platform/message_box.h"
 #include "player/controls/xtip_combo_box.h"
 #include "player/mainwindow/data_exchange.h"
@@ -135,7 +136,7 @@ bool CKorvoMediaPlayerDlg::RunStartupProbe() {
     m_probe = m_probeFactory ? m_probeFactory() : nullptr;
     if (!m_probe || !m_probe->CreateGraph(this)) return true;  // no graph: nothing to probe with
 
-    const std::string path = m_picDir + "/" + kProbeFileName;
+    const std::string path = korvo::platform::PlayerDataFolder() + "/" + kProbeFileName;
     bool rendered = false;
     if (IsReadableFile(path)) {
         rendered = m_probe->RenderChannelFile(path);

@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/mainwindow/window_messages.h"
 #include "player/mainwindow/resource_images.h"
 
 using namespace korvo::mainwindow;
@@ -19,8 +20,6 @@ constexpr long kSilence = -10000;
 constexpr int kTrackbarRange = 1000;
 constexpr int kVolumeRange = 10000;
 constexpr int kGraphCompleted = 2;
-// The AVI export's graph announces its events with this tag.
-constexpr long kAviExportTag = 123;
 
 }  // namespace
 

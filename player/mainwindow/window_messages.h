@@ -48,6 +48,9 @@ class FileIndexMessage : public WindowMessage {
     long index;
 };
 
+// The tag of the AVI export's graph in kGraphNotifyMessage.
+inline constexpr long kAviExportTag = 123;
+
 // The graphs post a plain event of kGraphNotifyMessage, which stands for tag
 // 0; a graph with a tag of its own sends this one.
 class GraphNotifyMessage : public WindowMessage {
