@@ -49,6 +49,21 @@ std::string PicturesFromUserDirs() {
     return "";
 }
 
+// The absolute folders of a ':'-separated list variable, else `fallback`.
+std::vector<std::string> FolderList(const char* variable, std::vector<std::string> fallback) {
+    std::vector<std::string> folders;
+    const char* value = std::getenv(variable);
+    const std::string list = value != nullptr ? value : "";
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        const std::string folder = list.substr(start, end - start);
+        if (!folder.empty() && folder[0] == '/') folders.push_back(folder);
+        start = end + 1;
+    }
+    return folders.empty() ? fallback : folders;
+}
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -72,18 +87,11 @@ std::string DataHome() {
 }
 
 std::vector<std::string> DataDirs() {
-    std::vector<std::string> folders;
-    const char* value = std::getenv("XDG_DATA_DIRS");
-    std::string list = value != nullptr ? value : "";
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        const std::string folder = list.substr(start, end - start);
-        if (!folder.empty() && folder[0] == '/') folders.push_back(folder);
-        start = end + 1;
-    }
-    if (folders.empty()) folders = {"/usr/local/share", "/usr/share"};
-    return folders;
+    return FolderList("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
+}
+
+std::vector<std::string> ConfigDirs() {
+    return FolderList("XDG_CONFIG_DIRS", {"/etc/xdg"});
 }
 
 std::string RuntimeFolder() {

@@ -18,6 +18,8 @@ std::string ConfigHome();
 std::string DataHome();
 // $XDG_DATA_DIRS split at ':', default /usr/local/share and /usr/share.
 std::vector<std::string> DataDirs();
+// $XDG_CONFIG_DIRS split at ':', default /etc/xdg.
+std::vector<std::string> ConfigDirs();
 // $XDG_RUNTIME_DIR, else the cache home (created when missing).
 std::string RuntimeFolder();
 

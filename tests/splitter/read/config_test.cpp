@@ -1,6 +1,8 @@
 // The AV-sync switch: "iSupportAVSyncFunc" in Config.INI, exactly 1 means on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -51,6 +53,26 @@ TEST_F(AvSyncConfigTest, FolderComesFromSetterThenEnvironment) {
     EXPECT_TRUE(kvx_av_sync_enabled());
     kvx_force_av_sync(0);
     EXPECT_FALSE(kvx_av_sync_enabled());
+}
+
+// Without an override the user's file wins over the system's; the folder
+// beside the program is the last resort.
+TEST_F(AvSyncConfigTest, UserConfigurationThenSystemThenProgramFolder) {
+    TempDir user;
+    TempDir system;
+    setenv("XDG_CONFIG_HOME", user.path().c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", system.path().c_str(), 1);
+    const std::string userFolder = user.path() + "/KorvoMediaPlayer";
+    const std::string systemFolder = system.path() + "/KorvoMediaPlayer";
+    EXPECT_FALSE(kvx_av_sync_enabled());
+    ASSERT_EQ(mkdir(systemFolder.c_str(), 0700), 0);
+    WriteConfig(systemFolder, "[SYS_SETTING]\niSupportAVSyncFunc=1\n");
+    EXPECT_TRUE(kvx_av_sync_enabled());
+    ASSERT_EQ(mkdir(userFolder.c_str(), 0700), 0);
+    WriteConfig(userFolder, "[SYS_SETTING]\niSupportAVSyncFunc=0\n");
+    EXPECT_FALSE(kvx_av_sync_enabled());
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_CONFIG_DIRS");
 }
 
 }  // namespace
