@@ -4,9 +4,11 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/com/class_registry.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -24,15 +26,31 @@ ModuleTable& Modules() {
     return table;
 }
 
+// A registry file that is not one (cut short, overwritten, edited by hand)
+// is passed over as if it were missing; the user hears of it once per file
+// and run, not once per graph, with the file named so it can be repaired.
+void ReportDamagedRegistry(const std::string& file) {
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!reported.insert(file).second) return;
+    }
+    korvo::platform::ShowMessage("The class registry file \"" + file +
+                                     "\" is damaged and was not read. Filters registered in it "
+                                     "cannot be used until they are registered again.",
+                                 "KorvoMediaPlayer");
+}
+
 // Path of the in-process server registered for `clsid` in the first
 // registry that knows the class, or empty.
 std::string ServerPath(REFCLSID clsid) {
     const std::string key = "CLSID\\" + korvo::com::GuidToString(clsid) + "\\InprocServer32";
     for (const std::string& file : korvo::com::ClassRegistry::LookupPaths()) {
         std::string path;
-        if (korvo::com::ClassRegistry(file).QueryValue(key, "", &path) == ERROR_SUCCESS) {
-            return path;
-        }
+        const LONG rc = korvo::com::ClassRegistry(file).QueryValue(key, "", &path);
+        if (rc == ERROR_SUCCESS) return path;
+        if (rc == ERROR_BADDB) ReportDamagedRegistry(file);
     }
     return {};
 }

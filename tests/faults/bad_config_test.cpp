@@ -9,6 +9,9 @@
 #include <string>
 
 #include "platform/com/class_registry.h"
+#include "platform/com/com_runtime.h"
+#include "platform/com/unknown.h"
+#include "platform/message_box.h"
 #include "platform/ini_profile.h"
 #include "splitter/read/kvx.h"
 #include "test_support.h"
@@ -121,6 +124,35 @@ TEST(BadConfig, DamagedRegistryIsRefusedAndKept) {
     std::string value;
     EXPECT_EQ(korvo::com::ClassRegistry(path).QueryValue(key, "", &value), ERROR_SUCCESS);
     EXPECT_EQ(value, "/usr/lib/libTurnFilter.so");
+}
+
+// Object creation passes a damaged registry over and says so once, naming
+// the file, however many graphs ask for the filter.
+TEST(BadConfig, DamagedRegistryIsNamedOnceAtObjectCreation) {
+    TempDir dir;
+    const std::string path = dir.path() + "/registry";
+    std::ofstream(path, std::ios::binary) << "KORVO-REGISTRY 1\n[CLSID\\{x}]\n@=\"cut";
+    setenv("KORVO_REGISTRY", path.c_str(), 1);
+    std::vector<std::string> texts;
+    auto previous = korvo::platform::SetMessageHandler(
+        [&texts](const std::string& text, const std::string&, korvo::platform::MessageButtons) {
+            texts.push_back(text);
+            return korvo::platform::MessageAnswer::Ok;
+        });
+    CoInitialize(nullptr);
+    const CLSID filter = *korvo::com::GuidFromString("{731C6E75-2B13-4C5F-9FDC-AE91C059419E}");
+    for (int graph = 0; graph < 3; ++graph) {
+        void* object = nullptr;
+        EXPECT_EQ(CoCreateInstance(filter, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
+                  REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(object, nullptr);
+    }
+    CoUninitialize();
+    korvo::platform::SetMessageHandler(previous);
+    unsetenv("KORVO_REGISTRY");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("\"" + path + "\""), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("damaged"), std::string::npos) << texts[0];
 }
 
 }  // namespace
