@@ -1,0 +1,169 @@
+// The program killed outright (SIGKILL) while it splits and while it plays:
+// the next start takes the single-instance lock at once (a lock never
+// outlives its process), sweeps what the dead one left in the temporary
+// root, and opens and plays a recording as usual. Message boxes go to a log
+// (KORVO_MESSAGE_LOG).
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kPlayer = QStringLiteral(KORVO_PLAYER);
+
+// The process holding the flock on `path`, from the kernel's lock table; 0
+// when none does.
+qint64 LockHolder(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly)) return 0;
+    const QString inode = QString::number(info.st_ino);
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QStringList fields = QString::fromLatin1(line).simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK") continue;
+        if (fields[5].section(':', -1) == inode) return fields[4].toLongLong();
+    }
+    return 0;
+}
+
+}  // namespace
+
+class CrashRecoveryTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(m_recordings.isValid());
+        // Large enough that the split is still running when it is caught.
+        QVERIFY(Record("long.kvx", {"--large", "160", "--size", "160x128"}));
+        QVERIFY(Record("quad.kvx", {"--duration", "3", "--size", "160x128"}));
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QDir(m_dir->path()).mkpath("run");
+        QFile::setPermissions(Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void cleanup() { m_dir.reset(); }
+
+    void killedDuringSplit() {
+        const QString recording = m_recordings.filePath("long.kvx");
+        const QByteArray before = Checksum(recording);
+        QProcess first;
+        Start(first, {recording});
+        // Caught while the channel files are being written.
+        QTRY_VERIFY_WITH_TIMEOUT(SplitFiles() > 0, 60000);
+        const QStringList left = Folders();
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(Checksum(recording), before);
+        ExpectCleanRestart(left);
+    }
+
+    void killedDuringPlayback() {
+        QProcess first;
+        Start(first, {m_recordings.filePath("quad.kvx")});
+        // All five channel files made: the graphs are built and play.
+        QTRY_COMPARE_WITH_TIMEOUT(SplitFiles(), 5, 60000);
+        // Streaming threads (named after their pads) run the graphs.
+        QTRY_VERIFY_WITH_TIMEOUT(!Threads(first.processId()).filter(":src").isEmpty(), 30000);
+        const QStringList left = Folders();
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(left.size(), 1);
+        ExpectCleanRestart(left);
+    }
+
+  private:
+    // A new start holds the lock, sweeps `left`, splits and plays the
+    // four-channel recording, and closes cleanly on SIGTERM.
+    void ExpectCleanRestart(const QStringList& left) {
+        QProcess next;
+        Start(next, {m_recordings.filePath("quad.kvx")});
+        QTRY_COMPARE_WITH_TIMEOUT(LockHolder(Path("run/RU vadoro.lock")), next.processId(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(SplitFiles(), 5, 60000);
+        for (const QString& old : left) QVERIFY2(!Folders().contains(old), qPrintable(old));
+        QCOMPARE(Folders().size(), 1);
+        QVERIFY2(Messages().isEmpty(), qPrintable(Messages().join('\n')));
+        QCOMPARE(next.state(), QProcess::Running);
+        next.terminate();
+        QVERIFY(next.waitForFinished(30000));
+        QCOMPARE(next.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(Folders().isEmpty(), qPrintable(Folders().join(',')));
+        QCOMPARE(LockHolder(Path("run/RU vadoro.lock")), 0);
+    }
+
+    bool Record(const QString& name, const QStringList& options) {
+        QProcess recsim;
+        recsim.start("/usr/bin/python3", QStringList{KORVO_RECSIM, "-o", m_recordings.filePath(name),
+                                                     "--manifest", m_recordings.filePath(name + ".json")} +
+                                             options);
+        return recsim.waitForFinished(600000) && recsim.exitCode() == 0;
+    }
+
+    static QByteArray Checksum(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(&file);
+        return hash.result().toHex();
+    }
+
+    static QStringList Threads(qint64 pid) {
+        QStringList names;
+        const QString tasks = QString("/proc/%1/task").arg(pid);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks + "/" + task + "/comm");
+            if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
+        }
+        return names;
+    }
+
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString Root() const { return Path("cache/RUvadoro"); }
+    QStringList Folders() const {
+        return QDir(Root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    int SplitFiles() const {
+        int n = 0;
+        for (const QString& folder : Folders()) n += QDir(Root() + "/" + folder).entryList(QDir::Files).size();
+        return n;
+    }
+
+    void Start(QProcess& process, const QStringList& args) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", Path("run"));
+        env.insert("XDG_CACHE_HOME", Path("cache"));
+        env.insert("XDG_CONFIG_HOME", Path("config"));
+        env.insert("KORVO_MESSAGE_LOG", Path("messages.log"));
+        env.insert("KORVO_REGISTRY", QStringLiteral(KORVO_TEST_REGISTRY));
+        env.insert("GST_PLUGIN_PATH", QStringLiteral(KORVO_GST_PLUGIN_DIR));
+        env.insert("KORVO_AUDIO_SINK", "fakeaudiosink");
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(kPlayer, args);
+        QVERIFY(process.waitForStarted(5000));
+    }
+
+    QStringList Messages() const {
+        QFile log(Path("messages.log"));
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir m_recordings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(CrashRecoveryTest)
+#include "crash_recovery_test.moc"
