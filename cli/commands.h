@@ -13,6 +13,9 @@ using Args = std::vector<std::string>;
 // kvxsplit --info [--av-sync] RECORDING
 int RunInfo(const Args& args);
 
+// kvxsplit --activity RECORDING
+int RunActivity(const Args& args);
+
 // kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER
 int RunSplit(const Args& args);
 

@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args[0] == "--info") return RunInfo(Args(args.begin() + 1, args.end()));
+    if (args[0] == "--activity") return RunActivity(Args(args.begin() + 1, args.end()));
     return RunSplit(args);
 }

@@ -7,12 +7,15 @@ namespace kvxsplit {
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: kvxsplit --info [--av-sync] RECORDING\n"
+        "       kvxsplit --activity RECORDING\n"
         "       kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER\n"
         "       kvxsplit --help | --version\n"
         "\n"
         "  --info          print the recording's header, then run the split without\n"
         "                  writing: what its packets carry, which channels would be\n"
         "                  left empty, and the code the split would refuse it with\n"
+        "  --activity      print, as CSV (channel,second,pictures,bytes), the coded\n"
+        "                  size of each channel's pictures per second of its play time\n"
         "  --av-sync       one ASF file per video channel, the sound inside its owner's\n"
         "                  file (default: Audio1.wav and Video1.kvx .. Video4.kvx)\n"
         "  --keep-partial  keep the files of a split that did not succeed\n"

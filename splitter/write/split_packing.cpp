@@ -126,6 +126,8 @@ int HandOver(SplitState& state, int slot) {
 int DeliverObject(SplitState& state, int slot, MediaObject& object) {
     if (object.record.stream_number != kSoundStream) {
         ++state.pictures[slot];
+        state.activity.Add(slot, object.record.presentation_time, object.size,
+                           object.record.key_frame != 0);
         return state.writing ? Pack(state, slot, object) : KVX_SUCCESS;
     }
     // A check converts the sound too: only that tells whether any is kept.

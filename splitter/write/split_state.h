@@ -7,6 +7,7 @@
 
 #include "splitter/read/kvx_file.h"
 #include "splitter/read/kvx_packet.h"
+#include "splitter/write/activity.h"
 #include "splitter/write/channel_sink.h"
 #include "splitter/write/kvx_split.h"
 #include "splitter/write/kvx_writers.h"
@@ -64,6 +65,7 @@ struct SplitState {
     uint64_t pictures[KVX_CHANNEL_SLOTS] = {};  // video objects placed, by slot
     uint64_t sound_objects = 0;                 // sound objects that gave data
     kvx_stream_tally tally[KVX_MAX_STREAMS] = {};
+    ActivityFigures activity;  // gathered on the side; never changes what is written
 };
 
 // Preparation: header copies, stream scan, channel files. 1 or a code.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "splitter/write/buffered_input.h"
 #include "splitter/write/split_state.h"
@@ -90,6 +91,7 @@ int RunSplit(kvx_file* input, const char* folder) {
     if (rc == KVX_SUCCESS) rc = RunPackets(state, buffered);
     if (rc == KVX_SUCCESS) rc = FinishChannels(state);
     KeepStats(state);
+    KeepActivity(std::move(state.activity));
     if (rc == KVX_SUCCESS && state.writing) rc = CloseChannelFiles(state);
     ReleaseSplit(state, rc == KVX_ERROR_CANCELLED || rc == KVX_ERROR_WRITE);
     return rc;

@@ -16,6 +16,7 @@ class Options:
     start_ms: int = 0  # media time of the first object, which is also the first send time
     channel_byte: int = 0  # byte 649; low nibble = channel owning the sound - 1
     leading_p: list = field(default_factory=list)  # channels that start with P-frames
+    still: list = field(default_factory=list)  # channels whose picture never changes
     vol: list = field(default_factory=lambda: ["ffmpeg"])  # one mode, or one per channel
     fourcc: str = "MP4S"
     single_share: float = 0.0  # share of packets written in the single-payload form

@@ -44,6 +44,7 @@ def parser():
     p.add_argument("--channel-byte", type=lambda s: int(s, 0), default=0,
                    help="byte 649: low nibble = channel owning the sound - 1 (5..15 invalid)")
     p.add_argument("--leading-p", default="", help="channels whose first I-frame is dropped")
+    p.add_argument("--still", default="", help="channels that film a still scene")
     p.add_argument("--vol", default="ffmpeg",
                    help="headers on key frames: %s, or four comma-separated, one per channel"
                    % "|".join(VOL_MODES))
@@ -73,13 +74,14 @@ def options_from(args):
                    height=args.size[1], fps=args.fps, gop=args.gop, duration=args.duration,
                    qscale=args.qscale, preroll=args.preroll, start_ms=args.start_ms,
                    channel_byte=args.channel_byte, leading_p=_int_list(args.leading_p),
+                   still=_int_list(args.still),
                    vol=vol, fourcc=args.fourcc, single_share=args.single_share,
                    sound=not args.no_sound, audio_stream=not args.no_audio_stream,
                    sample_rate=args.sample_rate, block_align=args.block_align,
                    markers=args.markers, sound_cut=args.sound_cut, seed=args.seed,
                    break_name=args.break_name)
     problems = []
-    if any(c not in (1, 2, 3, 4) for c in opts.channels + opts.leading_p):
+    if any(c not in (1, 2, 3, 4) for c in opts.channels + opts.leading_p + opts.still):
         problems.append("channels are 1..4")
     if len(vol) not in (1, 4) or any(m not in VOL_MODES for m in vol):
         problems.append("--vol takes one of %s, or four of them" % ", ".join(VOL_MODES))

@@ -25,6 +25,10 @@ CHANNEL_SOURCES = {
     4: "testsrc=size={w}x{h}:rate={fps},vflip,negate",
 }
 
+# A still scene: colour bars that never change, so every predicted picture
+# codes to next to nothing.
+STILL_SOURCE = "smptebars=size={w}x{h}:rate={fps}"
+
 
 @dataclass
 class Frame:
@@ -84,7 +88,8 @@ def with_vol_mode(frame, mode, template):
 
 
 def encode_job(channel, opts, path):
-    src = CHANNEL_SOURCES[channel].format(w=opts.width, h=opts.height, fps=opts.fps)
+    source = STILL_SOURCE if channel in opts.still else CHANNEL_SOURCES[channel]
+    src = source.format(w=opts.width, h=opts.height, fps=opts.fps)
     return (["-f", "lavfi", "-i", src + ",format=yuv420p"],
             ["-frames:v", str(opts.frame_count), "-threads", "1", "-c:v", "mpeg4",
              "-fps_mode", "passthrough", "-enc_time_base", "1:30000", "-g", str(opts.gop),
