@@ -11,7 +11,8 @@
 # on after a finding until its time is up; every finding is kept in
 # WORK/artifacts/<target>/. At the end each target's corpus is minimised
 # (libFuzzer's merge); --update-corpus writes it back into fuzz/corpus/
-# (gzip-compressed: recordings are mostly padding). Runs under nice -n 19 so
+# (gzip-compressed, smallest inputs first, at most $CORPUS_BUDGET_KIB,
+# default 100, per target). Runs under nice -n 19 so
 # builds around it keep their CPU. The summary goes to standard output and
 # WORK/summary.txt.
 set -euo pipefail
@@ -125,7 +126,8 @@ echo "findings: $WORK/artifacts/<target>/, logs: $WORK/<target>.log"
 if [ "$UPDATE" -eq 1 ]; then
   for entry in "${PLAN[@]}"; do
     target=${entry%%:*}
-    bash "$ROOT/fuzz/corpus.sh" pack "$WORK/merged/$target" "$ROOT/fuzz/corpus/$target"
+    bash "$ROOT/fuzz/corpus.sh" pack "$WORK/merged/$target" "$ROOT/fuzz/corpus/$target" \
+      "${CORPUS_BUDGET_KIB:-100}"
   done
   echo "corpus written to fuzz/corpus/ ($(du -sk "$ROOT/fuzz/corpus" | cut -f1) KiB)"
 fi
