@@ -51,12 +51,12 @@ nice -n 19 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$BUILD/tests/recovery/soak_driver" "$RECORDING" "$CYCLES" --warmup 10 "${EXTRA[@]}" \
   >"$OUT/cycles.txt" 2>"$OUT/stderr.txt" || status=$?
 
-# The tracer's records ("object-alive, type-name=..."), not its format line.
-alive=$(grep -c 'object-alive, ' "$GST_DEBUG_FILE" 2>/dev/null || true)
+# The tracer's records (":: object-alive, type-name=..."), not its format line.
+alive=$(grep -c ':: object-alive, ' "$GST_DEBUG_FILE" 2>/dev/null || true)
 {
   grep -E '^(summary|soak:|message:)' "$OUT/cycles.txt" || true
   echo "gst leak tracer: ${alive:-0} objects alive at exit"
-  grep 'object-alive, ' "$GST_DEBUG_FILE" 2>/dev/null | sed -E 's/.*type-name=\(string\)([^,]*).*/\1/' \
+  grep ':: object-alive, ' "$GST_DEBUG_FILE" 2>/dev/null | sed -E 's/.*type-name=\(string\)([^,]*).*/\1/' \
     | sort | uniq -c | head -n 20 || true
   echo "driver exit status: $status"
 } | tee "$OUT/summary.txt"
