@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "platform/message_box.h"
@@ -49,6 +50,9 @@ struct CKorvoMediaPlayerDlg::AviExportRun {
     QTimer progressTimer;
     std::vector<std::string> written;
     std::vector<std::string> failed;
+    // A range export writes only this span of each channel.
+    bool ranged = false;
+    ExportSpan span;
 };
 
 void CKorvoMediaPlayerDlg::AviExportRunDeleter::operator()(AviExportRun* run) const {
@@ -56,6 +60,10 @@ void CKorvoMediaPlayerDlg::AviExportRunDeleter::operator()(AviExportRun* run) co
 }
 
 void CKorvoMediaPlayerDlg::OnExportAvi() {
+    BeginAviExport(nullptr);
+}
+
+void CKorvoMediaPlayerDlg::BeginAviExport(const ExportSpan* span) {
     if (m_currentFile == -1 || m_aviRun) return;
     m_aviNextChannel = 0;
     const std::string chosen =
@@ -65,6 +73,10 @@ void CKorvoMediaPlayerDlg::OnExportAvi() {
     m_aviPath = korvo::playback::FolderOfPath(chosen);
     if (m_aviPath.empty()) return;
     m_aviRun.reset(new AviExportRun);
+    if (span != nullptr) {
+        m_aviRun->ranged = true;
+        m_aviRun->span = *span;
+    }
     StartNextAviChannel();
 }
 
@@ -100,6 +112,17 @@ bool CKorvoMediaPlayerDlg::StartChannelExport(const std::string& audio, const st
     }
     run.graph = std::make_unique<AviExportGraph>(
         [this] { QCoreApplication::postEvent(this, new GraphNotifyMessage(kAviExportTag)); });
+    std::uint64_t start = 0;
+    std::uint64_t stop = 0;
+    if (run.ranged) {
+        if (!ChannelSpan(channel, run.span, start, stop)) {
+            std::remove(target.c_str());
+            run.failed.push_back(ChannelName(channel) + ": its key pictures are not known");
+            run.graph.reset();
+            return false;
+        }
+        run.graph->SetRange(start, stop);
+    }
     if (!run.graph->StartChannelExport(audio, video, target)) {
         run.failed.push_back(ChannelName(channel) + ": " + run.graph->Failure());
         run.graph.reset();

@@ -32,6 +32,8 @@ QMenu* LoadMenu132(QWidget* owner) {
     AddCommand(file, "Save Picture (BMP)\tShift+S", kCmdSaveBmp, QKeySequence());
     AddCommand(file, "Snapshot all channels", kCmdSnapshotAll, QKeySequence());
     AddCommand(file, "Export AVI...", kCmdExportAvi, QKeySequence(Qt::CTRL | Qt::Key_E));
+    AddCommand(file, "Export range...", kCmdExportRange,
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     file->addSeparator();
     AddPlaceholderSubMenu(file, "File List");
     file->addSeparator();

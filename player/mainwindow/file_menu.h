@@ -19,6 +19,8 @@ inline constexpr int kCmdSaveJpeg = 1036;
 inline constexpr int kCmdSnapshotAll = 32790;
 // Export of the selected channels to AVI files.
 inline constexpr int kCmdExportAvi = 1031;
+// The range marked on the trackbar, of the selected channels, as AVI files.
+inline constexpr int kCmdExportRange = 32791;
 // Items of the "File List" and "Audio Device" sub-menus.
 inline constexpr int kCmdFileListFirst = 1640;
 inline constexpr int kCmdFileListLast = 1650;

@@ -86,6 +86,7 @@ bool CKorvoMediaPlayerDlg::OnInitDialog() {
     m_menu = LoadMenu132(this);
     ConnectMenu();
     CreateShortcuts();
+    CreateTimeline();
     static_cast<QSlider*>(GetDlgItem(1034))->setRange(0, 10000);
     static_cast<QSlider*>(GetDlgItem(1034))->setValue(10000);
     static_cast<QPushButton*>(GetDlgItem(1012))->setIcon(LoadIconResource(kIconSound));

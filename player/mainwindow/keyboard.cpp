@@ -37,6 +37,8 @@ void CKorvoMediaPlayerDlg::CreateShortcuts() {
     add(Qt::SHIFT | Qt::Key_R, [this] { OnRotateLeft(); });
     add(Qt::Key_S, [this] { OnSaveJpeg(); });
     add(Qt::SHIFT | Qt::Key_S, [this] { OnSaveBmp(); });
+    add(Qt::Key_I, [this] { MarkRangeStart(); });
+    add(Qt::Key_O, [this] { MarkRangeEnd(); });
 }
 
 void CKorvoMediaPlayerDlg::OnPlayPauseKey() {

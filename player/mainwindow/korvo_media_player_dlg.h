@@ -21,6 +21,7 @@
 #include "player/mainwindow/records.h"
 #include "player/mainwindow/startup_probe.h"
 #include "player/mainwindow/tool_tip_control.h"
+#include "player/recording/recording_activity.h"
 
 class BitmapButton;
 class CXTipComboBox;
@@ -32,6 +33,8 @@ class QSlider;
 
 namespace korvo::mainwindow {
 class PopupMenuMessage;
+class ActivityStrips;
+class RangeMarks;
 }
 namespace korvo::recording {
 class SplitRunner;
@@ -264,6 +267,30 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void EndAviExport();
     void EnableAviCommand(bool enabled);
     std::unique_ptr<AviExportRun, AviExportRunDeleter> m_aviRun;
+
+    // Activity timeline and the range marks on the trackbar
+    // (timeline_commands.cpp); export of the marked range through the AVI
+    // export (range_export_commands.cpp).
+    void CreateTimeline();
+    void RefreshTimeline();
+    void OnTimelineSeek(double seconds);
+    void MarkRangeStart();
+    void MarkRangeEnd();
+    void OnExportRange();
+    struct ExportSpan {
+        double inSeconds = -1.0;
+        double outSeconds = -1.0;
+    };
+    void BeginAviExport(const ExportSpan* span);
+    // The span of `channel` to export: from its key picture at or before the
+    // range's start to the range's end, in ns; false when it has no key times.
+    bool ChannelSpan(int channel, const ExportSpan& span, std::uint64_t& startNs,
+                     std::uint64_t& stopNs);
+    korvo::recording::RecordingActivity m_splitActivity;  // from the split to the recording
+    korvo::mainwindow::ActivityStrips* m_strips = nullptr;
+    korvo::mainwindow::RangeMarks* m_rangeMarks = nullptr;
+    const Recording* m_timelineRecording = nullptr;  // whose figures the strips show
+    ExportSpan m_range;
 
     ProbeGraphFactory m_probeFactory;
     GraphFactory m_graphFactory;

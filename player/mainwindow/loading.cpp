@@ -108,6 +108,7 @@ void CKorvoMediaPlayerDlg::OpenRecording(const std::string& path, int index) {
     const bool split = result != path;
     Recording::Built built;
     if (split) {
+        opened.activity = std::move(m_splitActivity);
         built = opened.LoadChannelFolder(result, m_audioChannel);
     } else {
         m_tempFolders.push_back(m_failedSplitFolder);
@@ -154,6 +155,7 @@ std::string CKorvoMediaPlayerDlg::SplitRecording(const std::string& path) {
     switch (outcome.kind) {
         case SplitOutcome::Kind::Split:
             m_tempFolders.push_back(outcome.folder);
+            m_splitActivity = outcome.activity;
             return outcome.folder;
         case SplitOutcome::Kind::Cancelled:
         case SplitOutcome::Kind::Refused:

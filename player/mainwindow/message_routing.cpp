@@ -79,6 +79,8 @@ void CKorvoMediaPlayerDlg::OnCommand(int id) {
             return OnSnapshotAllChannels();
         case 1031:
             return OnExportAvi();
+        case kCmdExportRange:
+            return OnExportRange();
         case 1009:
             return OnLoad();
         case 1021:

@@ -85,7 +85,8 @@ bool AviExportGraph::StartChannelExport(const std::string& audio, const std::str
     mTarget = target;
     mFailure.clear();
     mSoundLeftOut = false;
-    mVideoWritten = 0;
+    mVideoWritten = mRangeStart;
+    mPassingVideo = true;
     if (!Build(audio, video, target)) {
         Release();
         return false;
@@ -152,6 +153,7 @@ bool AviExportGraph::AddSound(const std::string& audio, GstElement* mux) {
     GstElement* source = MakeSoundSource(audio);
     if (source == nullptr) return false;
     gst_bin_add(GST_BIN(mGraph), source);
+    CutSound(source);
     if (LinkToMuxer(GST_BIN(mGraph), source, mux, "audio_%u")) return true;
     gst_bin_remove(GST_BIN(mGraph), source);
     return false;
@@ -164,11 +166,46 @@ void AviExportGraph::WatchProgress(GstElement* element) {
     gst_object_unref(pad);
 }
 
+void AviExportGraph::SetRange(GstClockTime start, GstClockTime stop) {
+    mRangeStart = start;
+    mRangeStop = stop;
+}
+
+void AviExportGraph::CutSound(GstElement* element) {
+    if (mRangeStart == 0 && !GST_CLOCK_TIME_IS_VALID(mRangeStop)) return;
+    GstPad* pad = gst_element_get_static_pad(element, "src");
+    if (pad == nullptr) return;
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &AviExportGraph::OnSoundBuffer, this,
+                      nullptr);
+    gst_object_unref(pad);
+}
+
+// Pictures are whole buffers from the demuxer: a picture before the span or
+// at its end is dropped whole. One without a time stays with the one before.
 GstPadProbeReturn AviExportGraph::OnVideoBuffer(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    auto* graph = static_cast<AviExportGraph*>(self);
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer))
-        static_cast<AviExportGraph*>(self)->mVideoWritten = GST_BUFFER_PTS(buffer);
-    return GST_PAD_PROBE_OK;
+    if (buffer == nullptr) return GST_PAD_PROBE_OK;
+    if (GST_BUFFER_PTS_IS_VALID(buffer)) {
+        const GstClockTime pts = GST_BUFFER_PTS(buffer);
+        graph->mPassingVideo = pts >= graph->mRangeStart &&
+                               (!GST_CLOCK_TIME_IS_VALID(graph->mRangeStop) || pts < graph->mRangeStop);
+        if (graph->mPassingVideo) graph->mVideoWritten = pts;
+    }
+    return graph->mPassingVideo ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+}
+
+// Sound blocks are short; one that overlaps the span is kept whole.
+GstPadProbeReturn AviExportGraph::OnSoundBuffer(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    const auto* graph = static_cast<AviExportGraph*>(self);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer == nullptr || !GST_BUFFER_PTS_IS_VALID(buffer)) return GST_PAD_PROBE_OK;
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    const GstClockTime end =
+        GST_BUFFER_DURATION_IS_VALID(buffer) ? pts + GST_BUFFER_DURATION(buffer) : pts + 1;
+    const bool before = end <= graph->mRangeStart;
+    const bool after = GST_CLOCK_TIME_IS_VALID(graph->mRangeStop) && pts >= graph->mRangeStop;
+    return before || after ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
 AviExportGraph::Step AviExportGraph::ProcessExportEvents() {
@@ -203,8 +240,13 @@ void AviExportGraph::Abort() {
 }
 
 double AviExportGraph::Progress() const {
-    if (!GST_CLOCK_TIME_IS_VALID(mVideoDuration) || mVideoDuration == 0) return 0.0;
-    const double share = static_cast<double>(mVideoWritten.load()) / mVideoDuration;
+    GstClockTime end = mVideoDuration;
+    if (GST_CLOCK_TIME_IS_VALID(mRangeStop) &&
+        (!GST_CLOCK_TIME_IS_VALID(end) || mRangeStop < end))
+        end = mRangeStop;
+    if (!GST_CLOCK_TIME_IS_VALID(end) || end <= mRangeStart) return 0.0;
+    const double share = static_cast<double>(mVideoWritten.load() - mRangeStart) /
+                         static_cast<double>(end - mRangeStart);
     return std::clamp(share, 0.0, 1.0);
 }
 

@@ -37,6 +37,14 @@ class AviExportGraph {
     bool StartChannelExport(const std::string& audio, const std::string& video,
                             const std::string& target);
 
+    // Limits the following exports to a span of the channel: the pictures
+    // from `start` (the time of a key picture, so that the file begins with
+    // one) up to those before `stop`, and the sound blocks that overlap the
+    // span. Times are the channel file's play times. Whole files again after
+    // ClearRange().
+    void SetRange(GstClockTime start, GstClockTime stop);
+    void ClearRange() { SetRange(0, GST_CLOCK_TIME_NONE); }
+
     // Takes the queued events: Completed once the file is finished and the
     // graph released, Failed (the partial file removed, Failure() says why)
     // after a stream error, Running otherwise.
@@ -67,7 +75,9 @@ class AviExportGraph {
     void Fail(const std::string& why);
 
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    void CutSound(GstElement* element);
     static GstPadProbeReturn OnVideoBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn OnSoundBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void Queue(Event event);
 
     GstElement* mGraph = nullptr;
@@ -76,6 +86,11 @@ class AviExportGraph {
     bool mSoundLeftOut = false;
     GstClockTime mVideoDuration = GST_CLOCK_TIME_NONE;
     std::atomic<GstClockTime> mVideoWritten{0};
+    // The span to write; set on the UI thread before the graph runs, read
+    // by the streaming threads only while it runs.
+    GstClockTime mRangeStart = 0;
+    GstClockTime mRangeStop = GST_CLOCK_TIME_NONE;
+    bool mPassingVideo = true;  // streaming thread: the last stamped picture was kept
 
     // Guards the event queue and the notify callback between the bus
     // handler (GStreamer threads) and the UI thread.

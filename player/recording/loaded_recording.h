@@ -12,6 +12,7 @@
 
 #include "player/playback/channel_graph.h"
 #include "player/playback/start_group.h"
+#include "player/recording/recording_activity.h"
 
 class QWidget;
 
@@ -54,6 +55,8 @@ class LoadedRecording {
     std::uint8_t channelMask = 0;
     std::vector<std::unique_ptr<ChannelGraph>> graphs;  // in channel order
     std::unique_ptr<ChannelGraph> audioGraph;
+    // Empty when the recording plays from its own file (no split ran).
+    RecordingActivity activity;
 
   private:
     std::unique_ptr<ChannelGraph> Build(const std::string& path, bool& created,

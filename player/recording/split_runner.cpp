@@ -73,6 +73,7 @@ SplitOutcome SplitRunner::Run(const std::string& path) {
         if (result == KVX_ERROR_BUSY) outcome.messages.push_back(kSplitBusy);
     } else if (result >= 1) {
         outcome.kind = SplitOutcome::Kind::Split;
+        outcome.activity = TakeLastSplitActivity();
     } else if (result < 0) {
         outcome.messages.push_back(SplitFailureMessage(result));
     }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "player/recording/recording_activity.h"
+
 namespace korvo::recording {
 
 struct SplitOutcome {
@@ -25,6 +27,8 @@ struct SplitOutcome {
     std::string folder;
     // For the user, in the order they arose.
     std::vector<std::string> messages;
+    // What the split saw of each channel's pictures (Split only).
+    RecordingActivity activity;
 };
 
 class SplitRunner : public QObject {

@@ -1,0 +1,65 @@
+// The activity timeline under the trackbar and the range marked with `i`
+// and `o` on it. Both follow the open recording on their own: a light
+// timer hands them what changed, so the handlers of the specified
+// behaviour need not know about them.
+#include <QSlider>
+#include <QTimer>
+#include <algorithm>
+
+#include "player/mainwindow/activity_strips.h"
+#include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/mainwindow/range_marks.h"
+
+using korvo::mainwindow::ActivityStrips;
+using korvo::mainwindow::RangeMarks;
+
+namespace {
+
+constexpr int kRefreshMs = 200;
+
+}  // namespace
+
+void CKorvoMediaPlayerDlg::CreateTimeline() {
+    auto* bar = qobject_cast<QSlider*>(GetDlgItem(1029));
+    if (bar == nullptr) return;
+    m_rangeMarks = new RangeMarks(bar);
+    m_strips = new ActivityStrips(bar);  // above the marks: it takes the clicks
+    m_strips->OnSeek([this](double seconds) { OnTimelineSeek(seconds); });
+    auto* refresh = new QTimer(this);
+    connect(refresh, &QTimer::timeout, this, [this] { RefreshTimeline(); });
+    refresh->start(kRefreshMs);
+}
+
+void CKorvoMediaPlayerDlg::RefreshTimeline() {
+    if (m_strips == nullptr || m_rangeMarks == nullptr) return;
+    const Recording* recording = CurrentRecording();
+    // Marks belong to the recording they were made on.
+    if (recording != m_timelineRecording) m_range = {};
+    m_timelineRecording = recording;
+    const double total = static_cast<double>(m_totalTime);
+    m_strips->Show(recording != nullptr ? &recording->activity : nullptr, total);
+    m_rangeMarks->Show(m_range.inSeconds, m_range.outSeconds, total);
+}
+
+void CKorvoMediaPlayerDlg::OnTimelineSeek(double seconds) {
+    if (m_currentFile == -1 || m_totalTime <= 0.0f || m_busy) return;
+    const double target = std::clamp(seconds, 0.0, static_cast<double>(m_totalTime));
+    SetTrackbar(static_cast<int>(target * 1000.0 / m_totalTime));
+    SeekShownTo(target);
+}
+
+void CKorvoMediaPlayerDlg::MarkRangeStart() {
+    if (m_currentFile == -1) return;
+    RefreshTimeline();
+    m_range.inSeconds = m_curTime;
+    if (m_range.outSeconds <= m_range.inSeconds) m_range.outSeconds = -1.0;
+    RefreshTimeline();
+}
+
+void CKorvoMediaPlayerDlg::MarkRangeEnd() {
+    if (m_currentFile == -1) return;
+    RefreshTimeline();
+    m_range.outSeconds = m_curTime;
+    if (m_range.inSeconds >= m_range.outSeconds) m_range.inSeconds = -1.0;
+    RefreshTimeline();
+}

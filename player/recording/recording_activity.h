@@ -1,0 +1,35 @@
+// The activity figures of one recording as the split gathered them (see
+// splitter/write/kvx_activity.h): per channel, the coded bytes of its
+// pictures per second of play time and its key picture times. Play time is
+// what the window's trackbar shows: second 0 begins at the channel's first
+// key picture, where its channel file begins.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace korvo::recording {
+
+struct ChannelActivity {
+    std::vector<std::uint64_t> bytesPerSecond;
+    std::vector<std::uint32_t> keyMs;  // ascending
+
+    // The latest key picture at or before `ms`; the first one when none is
+    // that early; -1 when the channel has none.
+    std::int64_t KeyAtOrBefore(std::int64_t ms) const;
+};
+
+struct RecordingActivity {
+    std::array<ChannelActivity, 4> channels;  // channel 0..3 (split files Video1..Video4)
+
+    bool Empty() const;
+    // The largest bytes per second of any channel: the shade scale, so a
+    // still channel looks still next to a moving one.
+    std::uint64_t Peak() const;
+};
+
+// The figures of the split that has just ended in this process.
+RecordingActivity TakeLastSplitActivity();
+
+}  // namespace korvo::recording
