@@ -23,7 +23,9 @@ void CKorvoMediaPlayerDlg::CreateTimeline() {
     auto* bar = qobject_cast<QSlider*>(GetDlgItem(1029));
     if (bar == nullptr) return;
     m_rangeMarks = new RangeMarks(bar);
+    m_rangeMarks->setObjectName(QStringLiteral("range-marks"));
     m_strips = new ActivityStrips(bar);  // above the marks: it takes the clicks
+    m_strips->setObjectName(QStringLiteral("activity-strips"));
     m_strips->OnSeek([this](double seconds) { OnTimelineSeek(seconds); });
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, [this] { RefreshTimeline(); });

@@ -27,3 +27,6 @@ record lone3 --channels 3 --duration 1
 record single --channels 1 --duration 1 --no-sound --no-audio-stream
 # Every broken variant as broken_<name>.kvx, two channels.
 record broken --channels 1,2 --duration 1 --break all
+# Channel 3 films a still scene while the others move; a key picture every
+# 0.4 s, so a range starts well after the file's first one.
+record still3 --duration 4 --still 3 --gop 10
