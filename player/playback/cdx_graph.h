@@ -105,6 +105,13 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
 
     void SetStartGroup(korvo::playback::StartGroup* group) override;
 
+    // Review (cdx_graph_review.cpp). The sound keeps its pitch at any rate
+    // and is silenced above twice the normal speed; the picture is zoomed
+    // in its video window.
+    bool SetRate(double rate, double seconds) override;
+    double Rate() const override;
+    bool AdjacentPictureSeconds(double from, bool forward, double& seconds) override;
+
     // Still pictures: the request is handed to the streaming thread, where
     // BufferCB writes the next frame that fits it.
     void RequestJpegSnapshot(const std::string& path, double notBefore = -1.0) override;

@@ -66,5 +66,6 @@ void CDXGraph::Rotate(bool right) {
         gst_object_unref(out);
     }
     Preroll();
-    if (hadPosition && position > 0) mTransport->Seek(position);
+    // The seek also brings back a speed other than the normal one.
+    if (hadPosition && (position > 0 || mTransport->Rate() != 1.0)) mTransport->Seek(position);
 }

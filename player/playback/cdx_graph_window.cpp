@@ -6,6 +6,7 @@
 #include "player/playback/graph_event.h"
 #include "player/playback/graph_event_queue.h"
 #include "player/playback/graph_render.h"
+#include "player/playback/pipeline_transport.h"
 #include "player/playback/video_placement.h"
 #include "player/playback/video_window.h"
 
@@ -14,6 +15,7 @@ using namespace korvo::playback;
 namespace {
 
 constexpr long kSilence = -10000;
+constexpr double kFastestHeardRate = 2.0;
 
 }  // namespace
 
@@ -78,6 +80,9 @@ void CDXGraph::ApplyVolume() {
     // Hundredths of a decibel to an amplitude factor; the bottom of the
     // range is silence rather than -100 dB.
     const double gain = mVolumeLevel <= kSilence ? 0.0 : std::pow(10.0, mVolumeLevel / 2000.0);
-    g_object_set(volume, "volume", gain, "mute", mVolumeLevel <= kSilence, nullptr);
+    // Speech sped up beyond twice is noise to a reviewer; the level the
+    // user set stays for when the speed comes down.
+    const bool tooFast = mTransport && mTransport->Rate() > kFastestHeardRate;
+    g_object_set(volume, "volume", gain, "mute", mVolumeLevel <= kSilence || tooFast, nullptr);
     gst_object_unref(volume);
 }

@@ -56,6 +56,21 @@ class ChannelGraph {
     virtual bool RotateRight() = 0;
     virtual bool RotateLeft() = 0;
 
+    // Review of footage. Playback `rate` times as fast from `seconds` on,
+    // put into effect by one seek there; later seeks keep the rate. A graph
+    // that cannot change its rate only seeks and answers false.
+    virtual bool SetRate(double rate, double seconds) {
+        return SeekToSeconds(seconds) && rate == 1.0;
+    }
+    virtual double Rate() const { return 1.0; }
+    // The time of the picture before (forward false) or after the one on
+    // show at `from` seconds of the file (the last at or before it;
+    // negative: where the graph stands), in seconds; false when there is
+    // none or no picture.
+    virtual bool AdjacentPictureSeconds(double /*from*/, bool /*forward*/, double& /*seconds*/) {
+        return false;
+    }
+
     // Still pictures: the next frame that reaches the frame tap (at or
     // after `notBefore` seconds of stream time when that is not negative)
     // is written to `path`, replacing any request still pending. Graphs

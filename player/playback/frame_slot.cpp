@@ -57,7 +57,7 @@ void FrameSlot::Clear() {
     gst_buffer_replace(&mBuffer, nullptr);
 }
 
-bool FrameSlot::Paint(QPainter& painter, const QRect& target) {
+bool FrameSlot::Paint(QPainter& painter, const QRect& target, const QRectF& share) {
     GstBuffer* buffer = nullptr;
     GstVideoInfo info;
     {
@@ -76,7 +76,9 @@ bool FrameSlot::Paint(QPainter& painter, const QRect& target) {
         const QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
                            GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
                            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), format);
-        painter.drawImage(target, image);
+        const QRectF source(share.x() * image.width(), share.y() * image.height(),
+                            share.width() * image.width(), share.height() * image.height());
+        painter.drawImage(QRectF(target), image, source);
         gst_video_frame_unmap(&frame);
         painted = true;
     }

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 #include <atomic>
 #include <mutex>
@@ -29,7 +30,9 @@ class FrameSlot : public QObject {
     // UI thread.
     void SetTarget(QWidget* widget);
     // Draws the newest frame scaled into `target`; false when there is none.
-    bool Paint(QPainter& painter, const QRect& target);
+    // `share` is the part of the frame to draw, in fractions of its width
+    // and height (all of it by default).
+    bool Paint(QPainter& painter, const QRect& target, const QRectF& share = QRectF(0, 0, 1, 1));
     // Forgets the frame.
     void Clear();
 

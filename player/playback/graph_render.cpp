@@ -1,5 +1,6 @@
 #include "player/playback/graph_render.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -88,25 +89,31 @@ HRESULT RenderAudio(GstBin* graph, GstPad* pad) {
         sink = AddNew(graph, gst_element_factory_make(DefaultAudioSinkName().c_str(), nullptr));
     }
     GstElement* convert = AddNew(graph, gst_element_factory_make("audioconvert", nullptr));
+    // Played faster or slower, the sound keeps its pitch; at the normal
+    // speed the element passes the sound through untouched.
+    GstElement* tempo = AddNew(graph, gst_element_factory_make("scaletempo", nullptr));
+    GstElement* toSink = AddNew(graph, gst_element_factory_make("audioconvert", nullptr));
     GstElement* resample = AddNew(graph, gst_element_factory_make("audioresample", nullptr));
     GstElement* volume = AddNew(graph, gst_element_factory_make("volume", kVolumeName));
+    const std::initializer_list<GstElement*> chain = {convert, tempo, toSink, resample, volume};
+    const bool made = std::all_of(chain.begin(), chain.end(), [](GstElement* e) { return e; });
     HRESULT hr = E_FAIL;
     // The converters take any raw audio, so the pad links straight in; the
     // sink then gets whatever format and rate it asks for.
-    if (sink != nullptr && convert != nullptr && resample != nullptr && volume != nullptr &&
-        gst_element_link_many(convert, resample, volume, nullptr)) {
+    if (sink != nullptr && made &&
+        gst_element_link_many(convert, tempo, toSink, resample, volume, nullptr)) {
         GstPad* in = gst_element_get_static_pad(convert, "sink");
         hr = gst_pad_link(pad, in) == GST_PAD_LINK_OK ? S_OK : E_FAIL;
         gst_object_unref(in);
         if (SUCCEEDED(hr)) hr = ConnectFilters(graph, volume, sink);
         // Elements joining a graph that is already prerolling take its state.
-        for (GstElement* element : {convert, resample, volume, sink}) {
-            gst_element_sync_state_with_parent(element);
-        }
+        for (GstElement* element : chain) gst_element_sync_state_with_parent(element);
+        gst_element_sync_state_with_parent(sink);
     }
-    for (GstElement* element : {sink, convert, resample, volume}) {
+    for (GstElement* element : chain) {
         if (element != nullptr) gst_object_unref(element);
     }
+    if (sink != nullptr) gst_object_unref(sink);
     return hr;
 }
 

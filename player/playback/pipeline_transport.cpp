@@ -70,7 +70,7 @@ bool PipelineTransport::Seek(gint64 position) {
     const bool resume = mWantsPlay;
     if (mPlaying) Hold();
     const bool done =
-        gst_element_seek(mPipeline, 1.0, GST_FORMAT_TIME,
+        gst_element_seek(mPipeline, mRate, GST_FORMAT_TIME,
                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                          GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     if (done) {
@@ -82,6 +82,12 @@ bool PipelineTransport::Seek(gint64 position) {
         Play();
     }
     return done;
+}
+
+bool PipelineTransport::SetRate(double rate) {
+    if (!(rate > 0.0)) return false;
+    mRate = rate;
+    return true;
 }
 
 bool PipelineTransport::Position(gint64& position) {
@@ -96,7 +102,7 @@ bool PipelineTransport::Position(gint64& position) {
         const GstClockTime base = gst_element_get_base_time(mPipeline);
         running = now > base ? now - base : 0;
     }
-    position = mSegmentStart + static_cast<gint64>(running);
+    position = mSegmentStart + static_cast<gint64>(static_cast<double>(running) * mRate);
     gint64 duration = 0;
     if (Duration(duration) && position > duration) position = duration;
     return true;

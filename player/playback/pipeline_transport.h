@@ -44,6 +44,10 @@ class PipelineTransport {
     // Releases every resource of the pipeline (state NULL).
     void Halt();
     bool Seek(gint64 position);
+    // Every seek from the next one on makes the stream play `rate` times as
+    // fast (positive; anything else is refused).
+    bool SetRate(double rate);
+    double Rate() const { return mRate; }
     bool Position(gint64& position);
     bool Duration(gint64& duration);
     Course Heading() const;
@@ -66,6 +70,8 @@ class PipelineTransport {
     // Where the last seek put the stream; with mRunningAtHold it gives the
     // position while not playing, as the clock did when playing stopped.
     gint64 mSegmentStart = 0;
+    // Stream time passes this many times as fast as running time.
+    double mRate = 1.0;
 };
 
 // The clock every graph runs on.

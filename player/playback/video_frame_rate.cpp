@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "player/playback/media_sources.h"
+#include "player/playback/demuxed_video_reader.h"
 
 namespace korvo::playback {
 namespace {
@@ -69,24 +69,6 @@ FrameRate ToFraction(const Spacing& spacing) {
     return {static_cast<int>(thousandths / divisor), static_cast<int>(1000L / divisor)};
 }
 
-// The demuxer and a sink that hands over its buffers, not yet running.
-GstElement* MakeReader(const std::string& path, GstAppSink** sink) {
-    GstElement* source = MakeContainerSource(path, "video");
-    GstElement* appsink = gst_element_factory_make("appsink", nullptr);
-    if (source == nullptr || appsink == nullptr) {
-        if (source != nullptr) gst_object_unref(gst_object_ref_sink(source));
-        if (appsink != nullptr) gst_object_unref(gst_object_ref_sink(appsink));
-        return nullptr;
-    }
-    g_object_set(appsink, "sync", FALSE, "max-buffers", kFramesToRead, "enable-last-sample", FALSE,
-                 nullptr);
-    GstElement* pipeline = gst_pipeline_new("frame-rate");
-    gst_bin_add_many(GST_BIN(pipeline), source, appsink, nullptr);
-    gst_element_link(source, appsink);
-    *sink = GST_APP_SINK(appsink);
-    return pipeline;
-}
-
 std::vector<GstClockTime> FirstFrameTimes(GstElement* pipeline, GstAppSink* sink) {
     std::vector<GstClockTime> times;
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
@@ -111,7 +93,7 @@ bool FrameRateOfTimes(const std::vector<GstClockTime>& times, FrameRate& rate) {
 
 bool MeasureFrameRate(const std::string& path, FrameRate& rate) {
     GstAppSink* sink = nullptr;
-    GstElement* pipeline = MakeReader(path, &sink);
+    GstElement* pipeline = MakeDemuxedVideoReader(path, "frame-rate", kFramesToRead, &sink);
     if (pipeline == nullptr) return false;
     const std::vector<GstClockTime> times = FirstFrameTimes(pipeline, sink);
     gst_element_set_state(pipeline, GST_STATE_NULL);
