@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "splitter/read/kvx_result.h"
+
 // Seconds kept per channel: a week of play. Pictures later than that are
 // left out of the figures; the split itself is not affected.
 inline constexpr uint32_t KVX_ACTIVITY_MAX_SECONDS = 7u * 24u * 3600u;
