@@ -84,8 +84,13 @@ std::uint64_t AdpcmBlockCount(const WavLayout& layout) {
 }
 
 bool IsPlayableAdpcm(const WavLayout& layout) {
+    // The rate comes from the recording's header. Past a few hundred kHz no
+    // recorder writes it, and near 2^32 a block lasts under a nanosecond:
+    // its timestamps would stand still and the stream would never end.
+    constexpr std::uint32_t kMaxSampleRate = 384000;
     return layout.formatTag == kWaveFormatMsAdpcm &&
            (layout.channels == 1 || layout.channels == 2) && layout.sampleRate > 0 &&
+           layout.sampleRate <= kMaxSampleRate &&
            AdpcmSamplesPerBlock(layout.blockAlign, layout.channels) > 0;
 }
 

@@ -36,7 +36,8 @@ std::uint32_t AdpcmSamplesPerBlock(std::uint16_t blockAlign, std::uint16_t chann
 // out.
 std::uint64_t AdpcmBlockCount(const WavLayout& layout);
 
-// Whether the layout is MS ADPCM this engine can time and decode.
+// Whether the layout is MS ADPCM this engine can time and decode: one or two
+// channels, blocks that hold samples, a sample rate of 1 to 384,000 Hz.
 bool IsPlayableAdpcm(const WavLayout& layout);
 
 }  // namespace korvo::playback
