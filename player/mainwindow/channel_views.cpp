@@ -85,6 +85,7 @@ bool CKorvoMediaPlayerDlg::ShowSingle(int recordingIndex) {
 
 void CKorvoMediaPlayerDlg::AttachAudio() {
     SetChecked(kAudioBox, true);
+    MatchSpeed(m_audioGraph);
 }
 
 void CKorvoMediaPlayerDlg::DetachAudio() {
@@ -112,6 +113,7 @@ void CKorvoMediaPlayerDlg::AudioFollowChannel(Recording& recording, bool on) {
 
 void CKorvoMediaPlayerDlg::SeekCheckedChannels(int position) {
     const double t = static_cast<double>(m_totalTime * static_cast<float>(position)) / 1000.0;
+    EndStepping();
     for (int i = 0; i < 4; ++i) {
         ChannelGraph* graph = m_slotGraph[SlotOf(i)];
         if (IsChecked(kFirstBox + i) && graph != nullptr) graph->SeekToSeconds(t);
@@ -213,6 +215,7 @@ void CKorvoMediaPlayerDlg::OnSize(int type, int cx, int cy) {
     label3->move(L3 - label3->width(), T1 + hh);
     GetDlgItem(1007)->setGeometry(L3 + hw, T2 + hh, hw, hh);
     GetDlgItem(1003)->move(L3 + 2 * hw, T2 + hh);
+    PlaceSpeedText();
 
     if (m_currentFile != -1) {
         int count = 0;

@@ -112,6 +112,7 @@ void CKorvoMediaPlayerDlg::UpdateData(bool saveAndValidate) {
 
 void CKorvoMediaPlayerDlg::DoDataExchange(bool save) {
     DdxText(GetDlgItem(1027), m_curTime, save);
+    if (!save) ShowSteppedTime();
     DdxText(GetDlgItem(1028), m_totalTime, save);
     m_fileCombo = dynamic_cast<CXTipComboBox*>(GetDlgItem(1037));
     DdxText(GetDlgItem(1041), m_fileCount, save);

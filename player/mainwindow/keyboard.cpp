@@ -39,6 +39,12 @@ void CKorvoMediaPlayerDlg::CreateShortcuts() {
     add(Qt::SHIFT | Qt::Key_S, [this] { OnSaveBmp(); });
     add(Qt::Key_I, [this] { MarkRangeStart(); });
     add(Qt::Key_O, [this] { MarkRangeEnd(); });
+    add(Qt::Key_BracketLeft, [this] { ChangeSpeed(-1); });
+    add(Qt::Key_BracketRight, [this] { ChangeSpeed(1); });
+    add(Qt::Key_Backspace, [this] { ResetSpeed(); });
+    add(Qt::Key_Period, [this] { StepFrame(true); });
+    add(Qt::Key_Comma, [this] { StepFrame(false); });
+    add(Qt::Key_0, [this] { ResetZoomUnderCursor(); });
 }
 
 void CKorvoMediaPlayerDlg::OnPlayPauseKey() {

@@ -292,6 +292,30 @@ class CKorvoMediaPlayerDlg : public QDialog {
     const Recording* m_timelineRecording = nullptr;  // whose figures the strips show
     ExportSpan m_range;
 
+    // Review of footage: one playback speed for the whole set
+    // (speed_commands.cpp), frame steps while nothing plays
+    // (step_commands.cpp), the zoom of a pane reset (zoom_commands.cpp).
+    void ChangeSpeed(int steps);
+    void ResetSpeed();
+    void SetSpeedIndex(int index);
+    double Speed() const;
+    // A graph joining the shown set takes the set's speed where it stands.
+    void MatchSpeed(ChannelGraph* graph);
+    double CurrentSeconds();
+    void ShowSpeed();
+    void PlaceSpeedText();
+    void StepFrame(bool forward);
+    // Where Play and Pause put the channels: the stepped picture, else the
+    // trackbar's position.
+    double ResumeSeconds() const;
+    void EndStepping();
+    // While stepping the time shows to the millisecond.
+    void ShowSteppedTime();
+    void ResetZoomUnderCursor();
+    int m_speedIndex = 2;  // into the speeds, 1/4 to 8; 2 is normal
+    double m_stepTime = -1.0;  // the stepped picture's time; -1 when not stepping
+    class QLabel* m_speedText = nullptr;
+
     ProbeGraphFactory m_probeFactory;
     GraphFactory m_graphFactory;
     // A recording is being opened: commands wait until it is done.

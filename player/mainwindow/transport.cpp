@@ -60,7 +60,8 @@ double CKorvoMediaPlayerDlg::TrackbarSeconds() const {
 
 void CKorvoMediaPlayerDlg::OnPlay() {
     if (m_currentFile == -1) return;
-    const double t = TrackbarSeconds();
+    const double t = ResumeSeconds();
+    EndStepping();
     for (int i = 0; i < 4; ++i) {
         ChannelGraph* graph = m_slotGraph[SlotOf(i)];
         if (IsChecked(1021 + i) && graph != nullptr) {
@@ -75,7 +76,7 @@ void CKorvoMediaPlayerDlg::OnPlay() {
 
 void CKorvoMediaPlayerDlg::OnPause() {
     if (m_currentFile == -1) return;
-    const double t = TrackbarSeconds();
+    const double t = ResumeSeconds();
     for (int i = 0; i < 4; ++i) {
         ChannelGraph* graph = m_slotGraph[SlotOf(i)];
         if (!IsChecked(1021 + i) || graph == nullptr) continue;
@@ -95,6 +96,7 @@ void CKorvoMediaPlayerDlg::OnPause() {
 
 void CKorvoMediaPlayerDlg::OnStop() {
     if (m_currentFile == -1) return;
+    EndStepping();
     for (int i = 0; i < 4; ++i) {
         ChannelGraph* graph = m_slotGraph[SlotOf(i)];
         if (!IsChecked(1021 + i) || graph == nullptr) continue;
@@ -116,6 +118,7 @@ void CKorvoMediaPlayerDlg::OnStop() {
 
 void CKorvoMediaPlayerDlg::OnReplay() {
     if (m_currentFile == -1) return;
+    EndStepping();
     for (int i = 0; i < 4; ++i) {
         ChannelGraph* graph = m_slotGraph[SlotOf(i)];
         if (!IsChecked(1021 + i) || graph == nullptr) continue;
@@ -169,6 +172,7 @@ void CKorvoMediaPlayerDlg::SeekToTrackbar() {
 // Every selected channel and the sound to `seconds`; the time display
 // follows.
 void CKorvoMediaPlayerDlg::SeekShownTo(double seconds) {
+    EndStepping();
     for (int i = 0; i < 4; ++i) {
         ChannelGraph* graph = m_slotGraph[SlotOf(i)];
         if (IsChecked(1021 + i) && graph != nullptr) graph->SeekToSeconds(seconds);
@@ -229,6 +233,7 @@ long CKorvoMediaPlayerDlg::OnGraphNotify(long tag) {
 
 void CKorvoMediaPlayerDlg::AttachChannel(ChannelGraph* graph, int slot, int channel) {
     m_slotGraph[slot] = graph;
+    MatchSpeed(graph);
     if (graph->HasSeeking()) {
         double seconds = 0.0;
         if (graph->mIsContainer) {
@@ -265,6 +270,7 @@ void CKorvoMediaPlayerDlg::DetachChannel(int slot) {
     }
     m_slotDuration[slot] = 0.0;
     m_curTime = 0.0f;
+    EndStepping();
     UpdateData(false);
     m_runningMask &= static_cast<std::uint8_t>(~(1u << slot));
 }
