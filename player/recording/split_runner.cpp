@@ -85,12 +85,14 @@ int SplitRunner::SplitOnWorker(const std::string& folder) {
     kvx_set_progress_callback(&OnSplitProgress, &target);
     std::atomic<bool> finished{false};
     int result = KVX_ERROR_INTERNAL;
+    QEventLoop loop;
     std::thread worker([&] {
         result = kvx_split_recording(folder.c_str(), 0);
         finished = true;
+        // Wake the waiting thread now rather than at its next progress poll.
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
 
-    QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         emit progress(m_done.load(), m_total.load());
