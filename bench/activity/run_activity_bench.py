@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""What the split's per-second activity figures cost, against the split's own time.
+
+    /usr/bin/python3 bench/activity/run_activity_bench.py BUILD_DIR
+        [--work DIR] [--mib 512] [--runs 7] [--keep]
+
+BUILD_DIR holds a build of activity_bench and activity_bench_off. A recording of at
+least MIB MiB is made once by the recorder simulator (--large, 640x480, four channels
+with sound) in the work folder, a tmpfs folder by default so that neither the reading
+nor the channel files wait for a disk. With it in the page cache, every run times, in
+rotating order, each program being a process of its own:
+  split on    the split as the product builds it (activity_bench split): open, count
+              and split into the channel files, timed inside the process
+  split off   the same with the gathering compiled out (activity_bench_off split)
+  check on/off  the same pass with nothing written (kvx_check_streams): parsing and
+              routing only, so the gathering is a larger share of it
+and once, the gathering alone: the calls the split makes, rebuilt from a check's figures
+and fed to the product's code (activity_bench replay, median of RUNS).
+
+The cost is the median of split on minus the median of split off, as a share of split
+on's median (target: under 2 %). Two medians of a noisy machine can differ by more than
+the cost itself; the gathering alone, timed apart, bounds it from below and is quoted
+beside it."""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RECSIM = os.path.join(HERE, "..", "..", "tools", "recsim", "recsim.py")
+DEFAULT_WORK = "/dev/shm/korvo_activity_bench" if os.path.isdir("/dev/shm") else os.getcwd()
+TARGET_PERCENT = 2.0
+
+
+def make_recording(work, mib):
+    path = os.path.join(work, "large_%d.kvx" % mib)
+    if not os.path.exists(path):
+        print("making %s ..." % path, flush=True)
+        subprocess.run(["/usr/bin/python3", RECSIM, "-o", path, "--large", str(mib),
+                        "--size", "640x480"], check=True, stdout=subprocess.DEVNULL)
+    return path
+
+
+def warm(path):
+    with open(path, "rb") as f:
+        while f.read(1 << 24):
+            pass
+
+
+def run(program, args):
+    """The program's key=value line as a dict."""
+    subprocess.run(["sync"], check=True)
+    done = subprocess.run([program] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True)
+    if done.returncode != 0:
+        sys.exit("failed (%d): %s %s\n%s" % (done.returncode, program, " ".join(args),
+                                             done.stderr))
+    words = done.stdout.split()
+    return dict(w.split("=", 1) for w in words[1:] if "=" in w)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("build")
+    p.add_argument("--work", default=DEFAULT_WORK)
+    p.add_argument("--mib", type=int, default=512)
+    p.add_argument("--runs", type=int, default=7)
+    p.add_argument("--keep", action="store_true", help="keep the recording for another run")
+    a = p.parse_args()
+    os.makedirs(a.work, exist_ok=True)
+    programs = {"on": os.path.join(a.build, "bench", "activity", "activity_bench"),
+                "off": os.path.join(a.build, "bench", "activity", "activity_bench_off")}
+    recording = make_recording(a.work, a.mib)
+    out = os.path.join(a.work, "split")
+    warm(recording)
+    load_before = os.getloadavg()
+
+    cases = [("split", "on"), ("split", "off"), ("check", "on"), ("check", "off")]
+    times = {case: [] for case in cases}
+    pictures = packets = None
+    for r in range(a.runs):
+        for mode, variant in cases[r % len(cases):] + cases[:r % len(cases)]:
+            if mode == "split":
+                shutil.rmtree(out, ignore_errors=True)
+                os.makedirs(out)
+                f = run(programs[variant], ["split", recording, out])
+                pictures, packets = f["pictures"], f["packets"]
+                shutil.rmtree(out)
+            else:
+                f = run(programs[variant], ["check", recording])
+            times[(mode, variant)].append(float(f["s"]))
+    replay = run(programs["on"], ["replay", recording, str(a.runs)])
+    load_after = os.getloadavg()
+    if not a.keep:
+        for leftover in (recording, recording + ".json"):
+            if os.path.exists(leftover):
+                os.unlink(leftover)
+
+    med = {case: statistics.median(ts) for case, ts in times.items()}
+    split_on, split_off = med[("split", "on")], med[("split", "off")]
+    cost = 100.0 * (split_on - split_off) / split_on
+    alone = float(replay["median_s"])
+    alone_share = 100.0 * alone / split_on
+    check_cost = 100.0 * (med[("check", "on")] - med[("check", "off")]) / med[("check", "on")]
+    print("load average (1/5/15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f"
+          % (load_before + load_after))
+    print("recording: %s, %.0f MiB, %s packets, %s pictures; work folder %s"
+          % (os.path.basename(recording) if a.keep else "large_%d.kvx" % a.mib,
+             os.path.getsize(recording) / 2**20 if os.path.exists(recording) else a.mib,
+             packets, pictures, a.work))
+    print()
+    print("| pass (%d runs each, medians) | with figures | without | difference |" % a.runs)
+    print("|---|---|---|---|")
+    print("| split | %.3f s | %.3f s | %+.1f ms = %+.2f %% |"
+          % (split_on, split_off, 1000 * (split_on - split_off), cost))
+    print("| check (nothing written) | %.3f s | %.3f s | %+.1f ms = %+.2f %% |"
+          % (med[("check", "on")], med[("check", "off")],
+             1000 * (med[("check", "on")] - med[("check", "off")]), check_cost))
+    print("| the gathering alone (%s calls) | %.2f ms = %.2f %% of the split | | |"
+          % (replay["adds"], 1000 * alone, alone_share))
+    print("| split, range of the runs | %.3f-%.3f s | %.3f-%.3f s | |"
+          % (min(times[("split", "on")]), max(times[("split", "on")]),
+             min(times[("split", "off")]), max(times[("split", "off")])))
+    met = cost < TARGET_PERCENT and alone_share < TARGET_PERCENT
+    print()
+    print("cost of the figures: %.2f %% of the split (on - off), %.2f %% timed alone; "
+          "target < %.0f %%: %s" % (cost, alone_share, TARGET_PERCENT,
+                                    "met" if met else "MISSED"))
+    return 0 if met else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
