@@ -5,10 +5,11 @@
 // key=value figures.
 //
 //   activity_bench split RECORDING FOLDER
-//       "split s=...": kvx_open_recording to the end of kvx_split_recording
-//       into FOLDER (which must exist; the channel files are left there).
+//       "split s=... cpu_s=...": kvx_open_recording to the end of
+//       kvx_split_recording into FOLDER (which must exist; the channel files
+//       are left there), wall and CPU (user + system) seconds.
 //   activity_bench check RECORDING
-//       "check s=...": the same pass with nothing written (kvx_check_streams),
+//       "check s=... cpu_s=...": the same pass with nothing written (kvx_check_streams),
 //       i.e. parsing and routing the pictures, and the gathering.
 //   activity_bench replay RECORDING RUNS
 //       "replay median_s=...": the gathering alone. The figures of a check
@@ -18,6 +19,8 @@
 //       the product's ActivityFigures::Add, RUNS times. Without the split's
 //       packet data passing through the caches in between, this is a lower
 //       bound of what the gathering costs inside the split.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -39,6 +42,15 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// User and system CPU seconds of the process so far: on a loaded machine
+// the wall time also holds the waits for a core.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 uint64_t Pictures(const kvx_split_stats& stats) {
     uint64_t total = 0;
     for (uint64_t n : stats.pictures) total += n;
@@ -57,26 +69,31 @@ bool Open(const char* path) {
 }
 
 int Split(const char* recording, const char* folder) {
+    const double cpu = CpuSeconds();
     const Clock::time_point start = Clock::now();
     if (!Open(recording)) return 1;
     const int rc = kvx_split_recording(folder, 0);
     const double seconds = Since(start);
+    const double cpuSeconds = CpuSeconds() - cpu;
     if (rc != KVX_SUCCESS) {
         std::fprintf(stderr, "split: %s (%d)\n", kvx_result_name(rc), rc);
         return 1;
     }
     const kvx_split_stats* stats = kvx_last_split_stats();
-    std::printf("split s=%.4f packets=%" PRIu64 " pictures=%" PRIu64 "\n", seconds, stats->packets,
-                Pictures(*stats));
+    std::printf("split s=%.4f cpu_s=%.4f packets=%" PRIu64 " pictures=%" PRIu64 "\n", seconds,
+                cpuSeconds, stats->packets, Pictures(*stats));
     return 0;
 }
 
-// A check of the current recording; its seconds, negative on failure.
-double Check(const char* recording) {
+// A check of the recording; its wall seconds (and CPU seconds in `cpuSeconds`),
+// negative on failure.
+double Check(const char* recording, double* cpuSeconds = nullptr) {
+    const double cpu = CpuSeconds();
     const Clock::time_point start = Clock::now();
     if (!Open(recording)) return -1.0;
     const int rc = kvx_check_streams(g_current_recording);
     const double seconds = Since(start);
+    if (cpuSeconds != nullptr) *cpuSeconds = CpuSeconds() - cpu;
     kvx_release_recording();
     if (rc != KVX_SUCCESS) {
         std::fprintf(stderr, "check: %s (%d)\n", kvx_result_name(rc), rc);
@@ -150,9 +167,10 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "split" && argc == 4) return Split(argv[2], argv[3]);
     if (mode == "check" && argc == 3) {
-        const double seconds = Check(argv[2]);
+        double cpu = 0.0;
+        const double seconds = Check(argv[2], &cpu);
         if (seconds < 0) return 1;
-        std::printf("check s=%.4f\n", seconds);
+        std::printf("check s=%.4f cpu_s=%.4f\n", seconds, cpu);
         return 0;
     }
 #ifndef KORVO_ACTIVITY_OFF

@@ -17,10 +17,12 @@ rotating order, each program being a process of its own:
 and once, the gathering alone: the calls the split makes, rebuilt from a check's figures
 and fed to the product's code (activity_bench replay, median of RUNS).
 
-The cost is the median of split on minus the median of split off, as a share of split
-on's median (target: under 2 %). Two medians of a noisy machine can differ by more than
-the cost itself; the gathering alone, timed apart, bounds it from below and is quoted
-beside it."""
+Each pass is timed in wall and in CPU (user + system) seconds of its process. The cost is
+the median of split on minus the median of split off, as a share of split on's median
+(target: under 2 %). Two medians of a noisy machine can differ by more than the cost
+itself; the CPU time leaves out the waits for a core, so on a loaded machine the verdict
+is taken on it, and on the gathering alone, which, timed apart, bounds the cost from below;
+the wall-time difference is printed beside them."""
 
 import argparse
 import os
@@ -80,6 +82,7 @@ def main():
 
     cases = [("split", "on"), ("split", "off"), ("check", "on"), ("check", "off")]
     times = {case: [] for case in cases}
+    cpus = {case: [] for case in cases}
     pictures = packets = None
     for r in range(a.runs):
         for mode, variant in cases[r % len(cases):] + cases[:r % len(cases)]:
@@ -92,6 +95,7 @@ def main():
             else:
                 f = run(programs[variant], ["check", recording])
             times[(mode, variant)].append(float(f["s"]))
+            cpus[(mode, variant)].append(float(f["cpu_s"]))
     replay = run(programs["on"], ["replay", recording, str(a.runs)])
     load_after = os.getloadavg()
     if not a.keep:
@@ -100,11 +104,13 @@ def main():
                 os.unlink(leftover)
 
     med = {case: statistics.median(ts) for case, ts in times.items()}
+    cpu = {case: statistics.median(ts) for case, ts in cpus.items()}
     split_on, split_off = med[("split", "on")], med[("split", "off")]
     cost = 100.0 * (split_on - split_off) / split_on
+    cpu_cost = 100.0 * (cpu[("split", "on")] - cpu[("split", "off")]) / cpu[("split", "on")]
     alone = float(replay["median_s"])
     alone_share = 100.0 * alone / split_on
-    check_cost = 100.0 * (med[("check", "on")] - med[("check", "off")]) / med[("check", "on")]
+    alone_cpu_share = 100.0 * alone / cpu[("split", "on")]
     print("load average (1/5/15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f"
           % (load_before + load_after))
     print("recording: %s, %.0f MiB, %s packets, %s pictures; work folder %s"
@@ -116,19 +122,26 @@ def main():
     print("|---|---|---|---|")
     print("| split | %.3f s | %.3f s | %+.1f ms = %+.2f %% |"
           % (split_on, split_off, 1000 * (split_on - split_off), cost))
-    print("| check (nothing written) | %.3f s | %.3f s | %+.1f ms = %+.2f %% |"
-          % (med[("check", "on")], med[("check", "off")],
-             1000 * (med[("check", "on")] - med[("check", "off")]), check_cost))
-    print("| the gathering alone (%s calls) | %.2f ms = %.2f %% of the split | | |"
-          % (replay["adds"], 1000 * alone, alone_share))
-    print("| split, range of the runs | %.3f-%.3f s | %.3f-%.3f s | |"
-          % (min(times[("split", "on")]), max(times[("split", "on")]),
-             min(times[("split", "off")]), max(times[("split", "off")])))
-    met = cost < TARGET_PERCENT and alone_share < TARGET_PERCENT
+    print("| split, CPU time | %.3f s | %.3f s | %+.1f ms = %+.2f %% |"
+          % (cpu[("split", "on")], cpu[("split", "off")],
+             1000 * (cpu[("split", "on")] - cpu[("split", "off")]), cpu_cost))
+    for key, name in (("check", "check (nothing written)"),):
+        for label, table in (("", med), (", CPU time", cpu)):
+            on, off = table[(key, "on")], table[(key, "off")]
+            print("| %s%s | %.3f s | %.3f s | %+.1f ms = %+.2f %% |"
+                  % (name, label, on, off, 1000 * (on - off), 100.0 * (on - off) / on))
+    print("| the gathering alone (%s calls) | %.2f ms = %.2f %% of the split "
+          "(%.2f %% of its CPU time) | | |"
+          % (replay["adds"], 1000 * alone, alone_share, alone_cpu_share))
+    for label, table in (("", times), (", CPU time", cpus)):
+        print("| split%s, range of the runs | %.3f-%.3f s | %.3f-%.3f s | |"
+              % (label, min(table[("split", "on")]), max(table[("split", "on")]),
+                 min(table[("split", "off")]), max(table[("split", "off")])))
+    met = cpu_cost < TARGET_PERCENT and alone_share < TARGET_PERCENT
     print()
-    print("cost of the figures: %.2f %% of the split (on - off), %.2f %% timed alone; "
-          "target < %.0f %%: %s" % (cost, alone_share, TARGET_PERCENT,
-                                    "met" if met else "MISSED"))
+    print("cost of the figures: %.2f %% of the split's CPU time (on - off), %.2f %% of its "
+          "wall time, %.2f %% timed alone; target < %.0f %% (CPU time and alone): %s"
+          % (cpu_cost, cost, alone_share, TARGET_PERCENT, "met" if met else "MISSED"))
     return 0 if met else 1
 
 
