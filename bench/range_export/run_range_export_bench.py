@@ -142,6 +142,7 @@ def main():
     print("|---|---|---|---|")
     print("| Export range, 4 channels, command to the report box | %.3f s | %.3f-%.3f s "
           "| <= %.2f s |" % (wall, min(walls), max(walls), marked / TARGET_X))
+    print("| each export, in order | %s s | | |" % " ".join("%.3f" % w for w in walls))
     print("| speed of the set: range seconds / wall seconds | %.1f x | | >= %.0f x %s |"
           % (speed, TARGET_X, "met" if speed >= TARGET_X else "MISSED"))
     print("| sum over the channels: range seconds x 4 / wall seconds | %.1f x | | |"
