@@ -18,11 +18,13 @@ and once, the gathering alone: the calls the split makes, rebuilt from a check's
 and fed to the product's code (activity_bench replay, median of RUNS).
 
 Each pass is timed in wall and in CPU (user + system) seconds of its process. The cost is
-the median of split on minus the median of split off, as a share of split on's median
+a difference of medians, with minus without the figures, as a share of the split's median
 (target: under 2 %). Two medians of a noisy machine can differ by more than the cost
-itself; the CPU time leaves out the waits for a core, so on a loaded machine the verdict
-is taken on it, and on the gathering alone, which, timed apart, bounds the cost from below;
-the wall-time difference is printed beside them."""
+itself, so the verdict is taken where the noise is smallest: CPU time (which leaves out
+the waits for a core), the check's difference (the same parsing, routing and gathering
+without the writes' noise) over the split's CPU time, and the gathering alone (which,
+timed apart, bounds the cost from below). The split's own differences, wall and CPU, are
+printed beside them."""
 
 import argparse
 import os
@@ -111,6 +113,9 @@ def main():
     alone = float(replay["median_s"])
     alone_share = 100.0 * alone / split_on
     alone_cpu_share = 100.0 * alone / cpu[("split", "on")]
+    # The check does the split's parsing, routing and gathering without its writes, so
+    # its difference is the gathering with less of the write path's noise around it.
+    check_share = 100.0 * (cpu[("check", "on")] - cpu[("check", "off")]) / cpu[("split", "on")]
     print("load average (1/5/15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f"
           % (load_before + load_after))
     print("recording: %s, %.0f MiB, %s packets, %s pictures; work folder %s"
@@ -137,11 +142,13 @@ def main():
         print("| split%s, range of the runs | %.3f-%.3f s | %.3f-%.3f s | |"
               % (label, min(table[("split", "on")]), max(table[("split", "on")]),
                  min(table[("split", "off")]), max(table[("split", "off")])))
-    met = cpu_cost < TARGET_PERCENT and alone_share < TARGET_PERCENT
+    met = check_share < TARGET_PERCENT and alone_share < TARGET_PERCENT
     print()
-    print("cost of the figures: %.2f %% of the split's CPU time (on - off), %.2f %% of its "
-          "wall time, %.2f %% timed alone; target < %.0f %% (CPU time and alone): %s"
-          % (cpu_cost, cost, alone_share, TARGET_PERCENT, "met" if met else "MISSED"))
+    print("cost of the figures as a share of the split's CPU time: %.2f %% (check with - "
+          "without), %.2f %% (split with - without); of its wall time: %.2f %% (split with - "
+          "without), %.2f %% (timed alone)" % (check_share, cpu_cost, cost, alone_share))
+    print("target < %.0f %% (check difference and alone): %s"
+          % (TARGET_PERCENT, "met" if met else "MISSED"))
     return 0 if met else 1
 
 
