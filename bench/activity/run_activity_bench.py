@@ -7,8 +7,9 @@
 BUILD_DIR holds a build of activity_bench and activity_bench_off. A recording of at
 least MIB MiB is made once by the recorder simulator (--large, 640x480, four channels
 with sound) in the work folder, a tmpfs folder by default so that neither the reading
-nor the channel files wait for a disk. With it in the page cache, every run times, in
-rotating order, each program being a process of its own:
+nor the channel files wait for a disk. With it in the page cache, RUNS times each (all
+splits first, then all checks; the two programs take turns, each going first in every other
+run), each program a process of its own:
   split on    the split as the product builds it (activity_bench split): open, count
               and split into the channel files, timed inside the process
   split off   the same with the gathering compiled out (activity_bench_off split)
@@ -23,11 +24,13 @@ a difference of medians, with minus without the figures, as a share of the split
 itself, so the verdict is taken where the noise is smallest: CPU time (which leaves out
 the waits for a core), the check's difference (the same parsing, routing and gathering
 without the writes' noise) over the split's CPU time, and the gathering alone (which,
-timed apart, bounds the cost from below). The split's own differences, wall and CPU, are
-printed beside them."""
+timed apart, bounds the cost from below), and, with valgrind installed, the user-space
+instructions of one split of each under callgrind, which no load changes. The split's own
+differences, wall and CPU, are printed beside them."""
 
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -66,6 +69,22 @@ def run(program, args):
     return dict(w.split("=", 1) for w in words[1:] if "=" in w)
 
 
+def instructions(program, recording, out):
+    """User-space instructions of one split under callgrind, or None without valgrind."""
+    if not shutil.which("valgrind"):
+        return None
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                           program, "split", recording, out], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True)
+    shutil.rmtree(out)
+    found = re.search(r"Collected : (\d+)", done.stderr)
+    if done.returncode != 0 or not found:
+        sys.exit("callgrind failed (%d):\n%s" % (done.returncode, done.stderr))
+    return int(found.group(1))
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("build")
@@ -73,6 +92,8 @@ def main():
     p.add_argument("--mib", type=int, default=512)
     p.add_argument("--runs", type=int, default=7)
     p.add_argument("--keep", action="store_true", help="keep the recording for another run")
+    p.add_argument("--no-instructions", action="store_true",
+                   help="leave out the instruction counts (two splits under callgrind, ~40 s)")
     a = p.parse_args()
     os.makedirs(a.work, exist_ok=True)
     programs = {"on": os.path.join(a.build, "bench", "activity", "activity_bench"),
@@ -86,19 +107,29 @@ def main():
     times = {case: [] for case in cases}
     cpus = {case: [] for case in cases}
     pictures = packets = None
-    for r in range(a.runs):
-        for mode, variant in cases[r % len(cases):] + cases[:r % len(cases)]:
-            if mode == "split":
-                shutil.rmtree(out, ignore_errors=True)
-                os.makedirs(out)
-                f = run(programs[variant], ["split", recording, out])
-                pictures, packets = f["pictures"], f["packets"]
-                shutil.rmtree(out)
-            else:
-                f = run(programs[variant], ["check", recording])
-            times[(mode, variant)].append(float(f["s"]))
-            cpus[(mode, variant)].append(float(f["cpu_s"]))
+    # All splits, then all checks, the two programs taking turns and each going first
+    # in every other run: a pass run just after a split would otherwise always be the
+    # same one, and pay for the split's leftovers (freeing its files' pages).
+    order = []
+    for mode in ("split", "check"):
+        for r in range(a.runs):
+            order += [(mode, v) for v in (("on", "off") if r % 2 == 0 else ("off", "on"))]
+    for mode, variant in order:
+        if mode == "split":
+            shutil.rmtree(out, ignore_errors=True)
+            os.makedirs(out)
+            f = run(programs[variant], ["split", recording, out])
+            pictures, packets = f["pictures"], f["packets"]
+            shutil.rmtree(out)
+        else:
+            f = run(programs[variant], ["check", recording])
+        times[(mode, variant)].append(float(f["s"]))
+        cpus[(mode, variant)].append(float(f["cpu_s"]))
     replay = run(programs["on"], ["replay", recording, str(a.runs)])
+    counts = {}
+    if not a.no_instructions:
+        for variant, program in programs.items():
+            counts[variant] = instructions(program, recording, out)
     load_after = os.getloadavg()
     if not a.keep:
         for leftover in (recording, recording + ".json"):
@@ -142,13 +173,26 @@ def main():
         print("| split%s, range of the runs | %.3f-%.3f s | %.3f-%.3f s | |"
               % (label, min(table[("split", "on")]), max(table[("split", "on")]),
                  min(table[("split", "off")]), max(table[("split", "off")])))
+    if counts.get("on") and counts.get("off"):
+        instr_share = 100.0 * (counts["on"] - counts["off"]) / counts["on"]
+        print("| split, user-space instructions (callgrind, one run each) | %.1f M | %.1f M "
+              "| %+.2f M = %+.2f %% |" % (counts["on"] / 1e6, counts["off"] / 1e6,
+                                         (counts["on"] - counts["off"]) / 1e6, instr_share))
+    else:
+        instr_share = None
     met = check_share < TARGET_PERCENT and alone_share < TARGET_PERCENT
+    if instr_share is not None:
+        met = met and instr_share < TARGET_PERCENT
     print()
     print("cost of the figures as a share of the split's CPU time: %.2f %% (check with - "
           "without), %.2f %% (split with - without); of its wall time: %.2f %% (split with - "
           "without), %.2f %% (timed alone)" % (check_share, cpu_cost, cost, alone_share))
-    print("target < %.0f %% (check difference and alone): %s"
-          % (TARGET_PERCENT, "met" if met else "MISSED"))
+    if instr_share is not None:
+        print("and of the split's user-space instructions: %.2f %% (no noise; the kernel's "
+              "part of the writes not counted)" % instr_share)
+    print("target < %.0f %% (check difference, alone%s): %s"
+          % (TARGET_PERCENT, ", instructions" if instr_share is not None else "",
+             "met" if met else "MISSED"))
     return 0 if met else 1
 
 
