@@ -16,8 +16,11 @@ stills_bench.cpp for how each figure is taken):
   snapshot  Snapshot all channels     JPEG, every channel at one time
 Figures: the command to the four files complete on disk (median and range over the
 repeats; target: within 100 ms), and the frames the four renderers dropped from the
-command to 300 ms after the last file (target: none), with the frames they showed
-against the frames whose times lie in that span."""
+command to 300 ms after the last file (target: none), with the frames they rendered and
+the panes painted against the frames whose times lie in that span (summed over the
+channels and repeats). Each process first counts the same frames over a span of about
+the same length with no command in it, the control: a frame the panes did not paint
+there is the machine's, not the stills'."""
 
 import argparse
 import os
@@ -102,24 +105,35 @@ def main():
     print("recording: %s (4 x 640x480 25 fps with sound, 20 s), playing; %d repeats, "
           "one process each" % (recording, args.repeats))
     print()
-    print("| command | files | command to 4 files on disk, median | range | dropped "
-          "| shown / expected frames | target |")
+    print("| command | files | command to 4 files on disk, median | range | frames dropped "
+          "by the renderers | rendered / painted / expected frames | target |")
     print("|---|---|---|---|---|---|---|")
     met = True
-    for kind in ("jpeg", "bmp", "snapshot"):
+    missed = {}
+    for kind in ("none", "jpeg", "bmp", "snapshot"):
         rows = [r for r in results if r["kind"] == kind]
         ms = [float(r["ms"]) for r in rows]
         dropped = sum(int(r["dropped"]) for r in rows)
+        rendered = sum(int(r["rendered"]) for r in rows)
+        painted = sum(int(r["painted"]) for r in rows)
+        expected = sum(int(float(r["expected"])) for r in rows)
+        missed[kind] = (max(0, expected - painted), expected)
+        if kind == "none":
+            print("| no command (control, same span) | | | | %d | %d / %d / %d | |"
+                  % (dropped, rendered, painted, expected))
+            continue
         files = "%s valid of %s" % (sum(int(r["valid"]) for r in rows),
                                     sum(int(r["files"]) for r in rows))
         ok = (statistics.median(ms) < TARGET_MS and dropped == 0
               and all(r["valid"] == "4" for r in rows))
         met = met and ok
-        print("| %s | %s | %.1f ms | %.1f-%.1f ms | %d | %d / %d | < %d ms, 0 dropped %s |"
-              % (kind, files, statistics.median(ms), min(ms), max(ms), dropped,
-                 sum(int(r["rendered"]) for r in rows),
-                 sum(int(float(r["expected"])) for r in rows), TARGET_MS,
-                 "met" if ok else "MISSED"))
+        print("| %s | %s | %.1f ms | %.1f-%.1f ms | %d | %d / %d / %d | < %d ms, 0 dropped "
+              "%s |" % (kind, files, statistics.median(ms), min(ms), max(ms), dropped,
+                        rendered, painted, expected, TARGET_MS, "met" if ok else "MISSED"))
+    print()
+    print("frames expected but not painted in the panes (the pane keeps only the newest "
+          "frame until it is painted): %s" % ", ".join(
+              "%s %d of %d" % (kind, m, e) for kind, (m, e) in missed.items()))
     return 0 if met else 1
 
 

@@ -6,6 +6,8 @@
 //   jpeg      Save Picture (JPEG): every checked channel, its next frame
 //   bmp       Save Picture (BMP)
 //   snapshot  Snapshot all channels: JPEG, every channel at one time
+// with, first, a control: "none", the same counts over a span of about the
+// same length (60 ms, then the same 300 ms) with no command in it.
 // and one line of key=value figures is printed for each:
 //   ms        the command's start to the moment the last of the channels'
 //             files is complete on disk. The window names each file when
@@ -17,9 +19,10 @@
 //   valid     of those, pictures of the channel's size in the format asked
 //   dropped   frames the channels' renderers dropped from the command to
 //             300 ms after the last file (their "stats" counters)
-//   rendered, expected  frames the renderers showed in that span, and the
-//             frames whose times lie in it (their shown frame's time at the
-//             two ends, times the frame rate)
+//   rendered, painted, expected  frames the renderers showed in that span,
+//             the distinct frames the panes' video windows painted, and the
+//             frames whose times lie in it (each renderer's shown frame's
+//             time at the two ends, times the frame rate)
 // The pictures are removed after each command.
 //
 //   stills_bench RECORDING FPS
@@ -35,8 +38,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -44,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -58,14 +62,17 @@
 #include "player/mainwindow/picture_folder.h"
 #include "player/playback/cdx_graph.h"
 #include "player/playback/graph_render.h"
+#include "player/playback/video_window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kFirstQuadPane = 1004;
 constexpr int kOpenTimeoutMs = 20000;
 constexpr int kStillTimeoutMs = 5000;
 constexpr int kAfterStillMs = 300;
+constexpr int kControlMs = 60;  // about what a command takes
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
@@ -142,20 +149,6 @@ struct SinkStats {
     gint64 shownPts = -1;
 };
 
-// The renderers of the shown channels (a reference each).
-std::vector<GstElement*> Renderers(CKorvoMediaPlayerDlg& dlg) {
-    std::vector<GstElement*> out;
-    for (int slot = 0; slot < 4; ++slot) {
-        if (!dlg.m_slotShown[slot]) continue;
-        auto* graph = dynamic_cast<CDXGraph*>(dlg.m_slotGraph[slot]);
-        if (graph == nullptr || graph->mGraph == nullptr) continue;
-        GstElement* renderer =
-            gst_bin_get_by_name(GST_BIN(graph->mGraph), korvo::playback::kVideoRenderName);
-        if (renderer != nullptr) out.push_back(renderer);
-    }
-    return out;
-}
-
 SinkStats ReadStats(GstElement* renderer) {
     SinkStats out;
     GstStructure* stats = nullptr;
@@ -176,9 +169,64 @@ SinkStats ReadStats(GstElement* renderer) {
     return out;
 }
 
-bool AllShowing(const std::vector<GstElement*>& renderers) {
-    return std::all_of(renderers.begin(), renderers.end(),
-                       [](GstElement* r) { return ReadStats(r).shownPts >= 0; });
+// One shown channel: its renderer (a reference) and the paints of its
+// pane's video window, each noted with the frame the renderer held then.
+class PaneWatch : public QObject {
+  public:
+    PaneWatch(QWidget* video, GstElement* renderer) : mVideo(video), mRenderer(renderer) {
+        mVideo->installEventFilter(this);
+    }
+    ~PaneWatch() override {
+        if (mVideo != nullptr) mVideo->removeEventFilter(this);
+        gst_object_unref(mRenderer);
+    }
+    GstElement* Renderer() const { return mRenderer; }
+    // Distinct frames painted with times in (after, upTo].
+    int PaintedBetween(gint64 after, gint64 upTo) const {
+        return static_cast<int>(std::count_if(mPainted.begin(), mPainted.end(),
+                                              [&](gint64 t) { return t > after && t <= upTo; }));
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        const gint64 pts = ReadStats(mRenderer).shownPts;
+        if (pts >= 0 && (mPainted.empty() || mPainted.back() != pts)) mPainted.push_back(pts);
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> mVideo;
+    GstElement* mRenderer;
+    std::vector<gint64> mPainted;
+};
+
+using Watches = std::vector<std::unique_ptr<PaneWatch>>;
+
+// The shown channels of the open recording.
+Watches WatchPanes(CKorvoMediaPlayerDlg& dlg) {
+    Watches out;
+    for (int channel = 0; channel < 4; ++channel) {
+        if (!dlg.m_slotShown[channel]) continue;
+        auto* graph = dynamic_cast<CDXGraph*>(dlg.m_slotGraph[channel]);
+        QWidget* pane = dlg.GetDlgItem(kFirstQuadPane + channel);
+        if (graph == nullptr || graph->mGraph == nullptr || pane == nullptr) continue;
+        QWidget* video = nullptr;
+        for (QWidget* child : pane->findChildren<QWidget*>())
+            if (dynamic_cast<korvo::playback::VideoWindow*>(child) != nullptr) video = child;
+        GstElement* renderer =
+            gst_bin_get_by_name(GST_BIN(graph->mGraph), korvo::playback::kVideoRenderName);
+        if (video != nullptr && renderer != nullptr)
+            out.push_back(std::make_unique<PaneWatch>(video, renderer));
+        else if (renderer != nullptr)
+            gst_object_unref(renderer);
+    }
+    return out;
+}
+
+bool AllShowing(const Watches& watches) {
+    return std::all_of(watches.begin(), watches.end(),
+                       [](const auto& w) { return ReadStats(w->Renderer()).shownPts >= 0; });
 }
 
 bool TriggerFileCommand(CKorvoMediaPlayerDlg& dlg, int command) {
@@ -206,13 +254,15 @@ bool ValidPicture(const std::string& path, const char* format) {
 }
 
 int TakeOne(CKorvoMediaPlayerDlg& dlg, CompletionWatch& watch, const std::string& folder,
-            const std::vector<GstElement*>& renderers, double fps, const char* kind, int command,
-            const char* format) {
+            const Watches& watches, double fps, const char* kind, int command, const char* format) {
     const std::set<std::string> before = Pictures(folder);
     std::vector<SinkStats> start;
-    for (GstElement* r : renderers) start.push_back(ReadStats(r));
+    for (const auto& w : watches) start.push_back(ReadStats(w->Renderer()));
     const Clock::time_point t0 = Clock::now();
-    if (!TriggerFileCommand(dlg, command)) {
+    if (command == 0) {
+        // The control: the same span with no command in it.
+        Settle(kControlMs);
+    } else if (!TriggerFileCommand(dlg, command)) {
         std::fprintf(stderr, "stills_bench: no enabled File menu item %d\n", command);
         return 1;
     }
@@ -237,15 +287,18 @@ int TakeOne(CKorvoMediaPlayerDlg& dlg, CompletionWatch& watch, const std::string
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (command == 0) complete = true;
     const double ms = complete ? std::chrono::duration<double, std::milli>(last - t0).count() : -1;
     Settle(kAfterStillMs);
     guint64 rendered = 0;
     guint64 dropped = 0;
+    int painted = 0;
     double expected = 0;
-    for (std::size_t i = 0; i < renderers.size(); ++i) {
-        const SinkStats end = ReadStats(renderers[i]);
+    for (std::size_t i = 0; i < watches.size(); ++i) {
+        const SinkStats end = ReadStats(watches[i]->Renderer());
         rendered += end.rendered - start[i].rendered;
         dropped += end.dropped - start[i].dropped;
+        painted += watches[i]->PaintedBetween(start[i].shownPts, end.shownPts);
         expected += std::round((end.shownPts - start[i].shownPts) / 1e9 * fps);
     }
     int valid = 0;
@@ -254,10 +307,10 @@ int TakeOne(CKorvoMediaPlayerDlg& dlg, CompletionWatch& watch, const std::string
         QFile::remove(QString::fromStdString(folder + name));
     }
     std::printf(
-        "still kind=%s ms=%.1f files=%zu valid=%d dropped=%llu rendered=%llu "
+        "still kind=%s ms=%.1f files=%zu valid=%d dropped=%llu rendered=%llu painted=%d "
         "expected=%.0f\n",
         kind, ms, made.size(), valid, static_cast<unsigned long long>(dropped),
-        static_cast<unsigned long long>(rendered), expected);
+        static_cast<unsigned long long>(rendered), painted, expected);
     std::fflush(stdout);
     return complete ? 0 : 1;
 }
@@ -290,15 +343,14 @@ int main(int argc, char** argv) {
         dlg.show();
         QElapsedTimer clock;
         clock.start();
-        std::vector<GstElement*> renderers;
+        Watches watches;
         while (clock.elapsed() < kOpenTimeoutMs) {
             Settle(50);
-            for (GstElement* r : renderers) gst_object_unref(r);
-            renderers = Renderers(dlg);
-            if (renderers.size() == 4 && AllShowing(renderers)) break;
+            watches = WatchPanes(dlg);
+            if (watches.size() == 4 && AllShowing(watches)) break;
         }
         CompletionWatch watch(folder);
-        if (renderers.size() == 4 && AllShowing(renderers) && watch.Valid()) {
+        if (watches.size() == 4 && AllShowing(watches) && watch.Valid()) {
             std::printf("open ms=%lld\n", static_cast<long long>(clock.elapsed()));
             Settle(1000);
             status = 0;
@@ -306,18 +358,18 @@ int main(int argc, char** argv) {
                 const char* kind;
                 int command;
                 const char* format;
-            } commands[] = {{"jpeg", korvo::mainwindow::kCmdSaveJpeg, "jpeg"},
+            } commands[] = {{"none", 0, ""},
+                            {"jpeg", korvo::mainwindow::kCmdSaveJpeg, "jpeg"},
                             {"bmp", korvo::mainwindow::kCmdSaveBmp, "bmp"},
                             {"snapshot", korvo::mainwindow::kCmdSnapshotAll, "jpeg"}};
             for (const auto& c : commands) {
-                status |= TakeOne(dlg, watch, folder, renderers, fps, c.kind, c.command, c.format);
+                status |= TakeOne(dlg, watch, folder, watches, fps, c.kind, c.command, c.format);
                 Settle(700);
             }
         } else {
             std::fprintf(stderr, "stills_bench: %zu channel(s) showing after %d ms\n",
-                         renderers.size(), kOpenTimeoutMs);
+                         watches.size(), kOpenTimeoutMs);
         }
-        for (GstElement* r : renderers) gst_object_unref(r);
     }
     return status;
 }
