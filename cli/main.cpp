@@ -1,4 +1,5 @@
 // kvxsplit: reads recordings of the multi-channel recorder without the player.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +8,9 @@
 
 int main(int argc, char** argv) {
     using namespace kvxsplit;
+    // Past a file size limit the write fails and the split says so; the
+    // signal would end the program with the file half made.
+    std::signal(SIGXFSZ, SIG_IGN);
     Args args(argv + 1, argv + argc);
     if (args.empty()) {
         PrintUsage(stderr);
@@ -22,5 +26,6 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--info") return RunInfo(Args(args.begin() + 1, args.end()));
     if (args[0] == "--activity") return RunActivity(Args(args.begin() + 1, args.end()));
+    if (args[0] == "--cut") return RunCut(Args(args.begin() + 1, args.end()));
     return RunSplit(args);
 }

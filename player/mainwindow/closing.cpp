@@ -12,6 +12,7 @@ using namespace korvo::mainwindow;
 // Takes the recording's graphs out of the display slots and the sound out of
 // the transport, then tears every graph down. Graphs go before their files.
 void CKorvoMediaPlayerDlg::TearDownRecording(Recording& recording) {
+    ForgetTimeline();
     for (std::size_t n = 0; n < recording.graphs.size(); ++n) {
         if (recording.graphs[n]) DetachChannel(static_cast<int>(n));
     }

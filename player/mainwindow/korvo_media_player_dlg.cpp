@@ -34,6 +34,7 @@ CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory
 CKorvoMediaPlayerDlg::~CKorvoMediaPlayerDlg() {
     qApp->removeEventFilter(this);
     // No graph may outlive the panes its pictures sit in.
+    ForgetTimeline();
     m_slotGraph.fill(nullptr);
     m_audioGraph = nullptr;
     for (auto& recording : m_recordings) recording->TearDown();

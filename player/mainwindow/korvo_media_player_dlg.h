@@ -273,6 +273,7 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // export (range_export_commands.cpp).
     void CreateTimeline();
     void RefreshTimeline();
+    void ForgetTimeline();
     void OnTimelineSeek(double seconds);
     void MarkRangeStart();
     void MarkRangeEnd();

@@ -43,6 +43,15 @@ void CKorvoMediaPlayerDlg::RefreshTimeline() {
     m_rangeMarks->Show(m_range.inSeconds, m_range.outSeconds, total);
 }
 
+// The strips paint from the open recording's figures: they let go of them
+// before the recording goes, and the marks go with it.
+void CKorvoMediaPlayerDlg::ForgetTimeline() {
+    if (m_strips != nullptr) m_strips->Show(nullptr, 0.0);
+    m_timelineRecording = nullptr;
+    m_range = {};
+    if (m_rangeMarks != nullptr) m_rangeMarks->Show(m_range.inSeconds, m_range.outSeconds, 0.0);
+}
+
 void CKorvoMediaPlayerDlg::OnTimelineSeek(double seconds) {
     if (m_currentFile == -1 || m_totalTime <= 0.0f || m_busy) return;
     const double target = std::clamp(seconds, 0.0, static_cast<double>(m_totalTime));
