@@ -55,6 +55,8 @@ std::unique_ptr<ChannelGraph> MakeChannelGraph() {
 
 bool CDXGraph::DestroyGraph() {
     if (mTransport) mTransport->Halt();
+    // No frame arrives any more; a picture still being written finishes.
+    mStillStore.Wait();
     if (mSource != nullptr) {
         gst_bin_remove(GST_BIN(mGraph), mSource);
         gst_object_unref(mSource);

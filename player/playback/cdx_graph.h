@@ -17,6 +17,7 @@
 #include "player/playback/grab_type.h"
 #include "player/playback/sample_grabber_cb.h"
 #include "player/playback/start_group.h"
+#include "player/playback/still_store.h"
 
 class QObject;
 class QWidget;
@@ -151,6 +152,9 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     // The frames' type as the tap last recorded it: streaming thread only.
     korvo::playback::GrabMediaType mGrabType;
     korvo::playback::StillRequestSlot mStills;
+    // Declared after mStills: its destructor waits for a picture being
+    // written, which reports through mStills.
+    korvo::playback::StillStore mStillStore;
     std::unique_ptr<korvo::playback::FrameTap> mFrameTap;
     std::unique_ptr<korvo::playback::FrameSlot> mFrames;
     std::unique_ptr<korvo::playback::PipelineTransport> mTransport;

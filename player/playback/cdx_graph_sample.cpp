@@ -5,6 +5,7 @@
 
 #include "player/playback/cdx_graph.h"
 #include "player/playback/frame_tap.h"
+#include "player/playback/still_store.h"
 #include "player/playback/still_writer.h"
 
 using namespace korvo::playback;
@@ -56,28 +57,31 @@ void CDXGraph::SetStillReport(StillReport report) {
     mStills.SetReport(std::move(report));
 }
 
+// The picture is made here, from the frame in hand; encoding and writing it
+// go to the still store, so the renderer behind this thread is not held up.
 HRESULT CDXGraph::BufferCB(double sampleTime, std::uint8_t* buffer, long length) {
     int width = 0;
     int height = 0;
     if (!GrabFrameSize(mGrabType, width, height)) return kInvalidMediaType;
     std::optional<StillRequest> request = mStills.TakeDue(sampleTime);
     if (!request) return S_OK;
-    std::string error;
+    std::vector<std::uint8_t> bmp;
     const auto bytes = static_cast<std::size_t>(std::max<long>(length, 0));
-    switch (WriteStill(mGrabType, buffer, bytes, *request, error)) {
-        case StillOutcome::NoPicture:
-            // Another frame may do; this one must not be read past its end.
-            mStills.PutBack(std::move(*request));
-            break;
-        case StillOutcome::Written:
-            mStills.Report(request->path, true, {});
-            break;
-        case StillOutcome::Failed:
-            // Dropped, not retried with every frame: the user is told once.
-            DiscardStillPlaceholder(request->path);
-            mStills.Report(request->path, false, error);
-            break;
+    if (!MakeStillPicture(mGrabType, buffer, bytes, bmp)) {
+        // Another frame may do; this one must not be read past its end.
+        mStills.PutBack(std::move(*request));
+        return S_OK;
     }
+    mStillStore.Store(std::move(bmp), std::move(*request),
+                      [this](const StillRequest& done, StillOutcome outcome, const std::string& error) {
+                          if (outcome == StillOutcome::Written) {
+                              mStills.Report(done.path, true, {});
+                              return;
+                          }
+                          // Dropped, not retried with every frame: the user is told once.
+                          DiscardStillPlaceholder(done.path);
+                          mStills.Report(done.path, false, error);
+                      });
     return S_OK;
 }
 

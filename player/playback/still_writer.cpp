@@ -44,6 +44,16 @@ StillOutcome WriteStill(const GrabMediaType& type, const std::uint8_t* frame, st
                         const StillRequest& request, std::string& error) {
     std::vector<std::uint8_t> bmp;
     if (!MakePicture(type, frame, length, bmp)) return StillOutcome::NoPicture;
+    return StoreStill(std::move(bmp), request, error);
+}
+
+bool MakeStillPicture(const GrabMediaType& type, const std::uint8_t* frame, std::size_t length,
+                      std::vector<std::uint8_t>& bmp) {
+    return MakePicture(type, frame, length, bmp);
+}
+
+StillOutcome StoreStill(std::vector<std::uint8_t> bmp, const StillRequest& request,
+                        std::string& error) {
     QByteArray bytes(reinterpret_cast<const char*>(bmp.data()), static_cast<qsizetype>(bmp.size()));
     if (request.jpeg) {
         QByteArray jpeg;

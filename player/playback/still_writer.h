@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "player/playback/grab_type.h"
 #include "player/playback/still_request.h"
@@ -23,6 +24,14 @@ enum class StillOutcome {
 
 StillOutcome WriteStill(const GrabMediaType& type, const std::uint8_t* frame, std::size_t length,
                         const StillRequest& request, std::string& error);
+
+// The two halves of WriteStill. The picture of a frame as a BMP file image;
+// false when the frame cannot be made into one (NoPicture).
+bool MakeStillPicture(const GrabMediaType& type, const std::uint8_t* frame, std::size_t length,
+                      std::vector<std::uint8_t>& bmp);
+// Encodes the picture as the request asks and writes its file.
+StillOutcome StoreStill(std::vector<std::uint8_t> bmp, const StillRequest& request,
+                        std::string& error);
 
 }  // namespace korvo::playback
 

@@ -1,0 +1,25 @@
+#include "player/playback/still_store.h"
+
+namespace korvo::playback {
+
+StillStore::~StillStore() {
+    Wait();
+}
+
+void StillStore::Store(std::vector<std::uint8_t> bmp, StillRequest request, Done done) {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (mWorker.joinable()) mWorker.join();
+    mWorker = std::thread([bmp = std::move(bmp), request = std::move(request),
+                           done = std::move(done)]() mutable {
+        std::string error;
+        const StillOutcome outcome = StoreStill(std::move(bmp), request, error);
+        if (done) done(request, outcome, error);
+    });
+}
+
+void StillStore::Wait() {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (mWorker.joinable()) mWorker.join();
+}
+
+}  // namespace korvo::playback
