@@ -16,6 +16,9 @@ int RunInfo(const Args& args);
 // kvxsplit --activity RECORDING
 int RunActivity(const Args& args);
 
+// kvxsplit --cut CHANNEL_FILE OUTPUT START_MS END_MS
+int RunCut(const Args& args);
+
 // kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER
 int RunSplit(const Args& args);
 

@@ -8,6 +8,7 @@ void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: kvxsplit --info [--av-sync] RECORDING\n"
         "       kvxsplit --activity RECORDING\n"
+        "       kvxsplit --cut CHANNEL_FILE OUTPUT START_MS END_MS\n"
         "       kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER\n"
         "       kvxsplit --help | --version\n"
         "\n"
@@ -16,6 +17,9 @@ void PrintUsage(std::FILE* out) {
         "                  left empty, and the code the split would refuse it with\n"
         "  --activity      print, as CSV (channel,second,pictures,bytes), the coded\n"
         "                  size of each channel's pictures per second of its play time\n"
+        "  --cut           write OUTPUT (never replacing a file) with the pictures of a\n"
+        "                  channel file the split made, from its key picture at or\n"
+        "                  before START_MS to END_MS (play time), without re-encoding\n"
         "  --av-sync       one ASF file per video channel, the sound inside its owner's\n"
         "                  file (default: Audio1.wav and Video1.kvx .. Video4.kvx)\n"
         "  --keep-partial  keep the files of a split that did not succeed\n"

@@ -102,7 +102,9 @@ int Pack(SplitState& state, int slot, const MediaObject& object) {
 
 void StartPacket(SplitState& state, int slot) {
     kvx_packet* packet = state.channel_packet[slot];
-    std::memcpy(packet->data, state.input_packet->data, KVX_PACKET_HEADER);
+    const uint8_t* header =
+        state.packet_template != nullptr ? state.packet_template : state.input_packet->data;
+    std::memcpy(packet->data, header, KVX_PACKET_HEADER);
     packet->used = KVX_PACKET_HEADER;
 }
 

@@ -54,6 +54,9 @@ bool SelectSlot(SplitState& state, const kvx_payload& p, const PayloadContext& c
         return true;
     }
     *slot = p.stream_number - 1;
+    if (state.only_slot != 0 && *slot != state.only_slot) return false;
+    const int64_t pts = p.presentation_time;
+    if (pts < state.keep_from_ms || pts > state.keep_to_ms) return false;
     kvx_file* file = state.channel_file[*slot];
     if (file->keyframe_seen) return true;
     if (!p.key_frame) return false;

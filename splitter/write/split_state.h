@@ -44,6 +44,15 @@ struct SplitState {
     int first_slot = 0;
     int owner_slot = 0;  // video slot 1..4 that owns the sound; 0 for none
     bool any_keyframe = false;
+    // Cutting one channel file: only video slot `only_slot` takes pictures
+    // (0: every slot), and only those whose presentation time lies within
+    // [keep_from_ms, keep_to_ms]. The defaults leave a split as it is.
+    int only_slot = 0;
+    int64_t keep_from_ms = INT64_MIN;
+    int64_t keep_to_ms = INT64_MAX;
+    // The first 11 bytes of every output packet, when the current input
+    // packet cannot lend them (a channel file's single-payload packets).
+    const uint8_t* packet_template = nullptr;
 
     uint32_t block_align = 0;
     uint8_t vol_header[KVX_VOL_HEADER_SIZE] = {};
