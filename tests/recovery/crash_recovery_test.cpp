@@ -66,6 +66,7 @@ class CrashRecoveryTest : public QObject {
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(left.size(), 1);
         QCOMPARE(Checksum(recording), before);
+        MarkLeftBehind(left);
         ExpectCleanRestart(left);
     }
 
@@ -80,6 +81,7 @@ class CrashRecoveryTest : public QObject {
         first.kill();
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(left.size(), 1);
+        MarkLeftBehind(left);
         ExpectCleanRestart(left);
     }
 
@@ -91,7 +93,10 @@ class CrashRecoveryTest : public QObject {
         Start(next, {m_recordings.filePath("quad.kvx")});
         QTRY_COMPARE_WITH_TIMEOUT(LockHolder(Path("run/RU vadoro.lock")), next.processId(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(SplitFiles(), 5, 60000);
-        for (const QString& old : left) QVERIFY2(!Folders().contains(old), qPrintable(old));
+        // The new split may reuse a swept folder's name within the same
+        // second; what the dead copy left is known by its mark.
+        for (const QString& old : left)
+            QVERIFY2(!QFile::exists(Root() + "/" + old + "/" + kLeftMark), qPrintable(old));
         QCOMPARE(Folders().size(), 1);
         QVERIFY2(Messages().isEmpty(), qPrintable(Messages().join('\n')));
         QCOMPARE(next.state(), QProcess::Running);
@@ -126,6 +131,17 @@ class CrashRecoveryTest : public QObject {
             if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
         }
         return names;
+    }
+
+    static constexpr const char* kLeftMark = "left-by-the-killed-copy";
+
+    // Marks what the killed copy left, so the sweep can be told apart from a
+    // new folder of the same name.
+    void MarkLeftBehind(const QStringList& left) const {
+        for (const QString& folder : left) {
+            QFile mark(Root() + "/" + folder + "/" + kLeftMark);
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+        }
     }
 
     QString Path(const QString& name) const { return m_dir->filePath(name); }
