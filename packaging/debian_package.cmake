@@ -17,10 +17,12 @@ set(CPACK_PACKAGE_NAME korvomediaplayer)
 set(CPACK_PACKAGE_VERSION ${KORVO_VERSION})
 set(CPACK_PACKAGE_CONTACT "KorvoMediaPlayer maintainers <korvo@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for multi-channel camera recordings (.kvx)")
+# One string: set() with several would make a list, and its separators would
+# show in the package's description.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Plays the recordings of a multi-channel camera recorder side by side, one pane\n"
-    "per camera, with the recorder's sound. Includes kvxsplit, which splits a\n"
-    "recording into one file per channel, and the rotation filter for GStreamer.")
+    "Plays the recordings of a multi-channel camera recorder side by side, one pane \
+per camera, with the recorder's sound. Includes kvxsplit, which splits a \
+recording into one file per channel, and the rotation filter for GStreamer.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # Staged through DESTDIR, which tells the install scripts not to register
 # the filter at the staging path; postinst does it at the real one.
