@@ -28,7 +28,7 @@ cp "$DEB" "$ROOT/tmp/"
 PKG=$(dpkg-deb -f "$DEB" Package)
 in_root apt-get update -qq
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-  "/tmp/$(basename "$DEB")" xdg-utils libfile-mimeinfo-perl
+  "/tmp/$(basename "$DEB")" xdg-utils libfile-mimeinfo-perl gstreamer1.0-tools
 
 # Registered: the filter in the system-wide registry, the MIME type in the
 # database (by the shared-mime-info trigger).
