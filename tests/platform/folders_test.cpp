@@ -50,7 +50,9 @@ TEST(Folders, FollowTheVariablesAndIgnoreRelativeValues) {
         EXPECT_EQ(TempRoot(), c.tempRoot);
         EXPECT_EQ(PlayerConfigFolder(), c.config);
         // The runtime fallback makes the cache folder; only check the name.
-        if (std::string(c.runtime) == "/r") EXPECT_EQ(RuntimeFolder(), c.runtime);
+        if (std::string(c.runtime) == "/r") {
+            EXPECT_EQ(RuntimeFolder(), c.runtime);
+        }
     }
 }
 

@@ -110,7 +110,9 @@ TEST_F(PictureTest, SeekShowsTheFrameOfThatTime) {
         EXPECT_TRUE(test::SettlesAt(mGraph.mGraph, c.seconds)) << c.seconds;
         EXPECT_LT(ShownDifference(kPicture, Frame(c.frame)), kSamePicture) << c.seconds;
         EXPECT_GT(ShownNow(kPicture, Frame(c.frame + 1)), kSamePicture) << c.seconds;
-        if (c.frame > 0) EXPECT_GT(ShownNow(kPicture, Frame(c.frame - 1)), kSamePicture);
+        if (c.frame > 0) {
+            EXPECT_GT(ShownNow(kPicture, Frame(c.frame - 1)), kSamePicture);
+        }
     }
 }
 

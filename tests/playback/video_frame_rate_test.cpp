@@ -71,8 +71,10 @@ TEST(MeasureFrameRate, ChannelFiles) {
     for (const auto& c : cases) {
         FrameRate rate;
         EXPECT_EQ(MeasureFrameRate(Media(c.file), rate), c.found) << c.file;
-        if (c.found) EXPECT_EQ(rate.num, c.num) << c.file;
-        if (c.found) EXPECT_EQ(rate.den, 1) << c.file;
+        if (c.found) {
+            EXPECT_EQ(rate.num, c.num) << c.file;
+            EXPECT_EQ(rate.den, 1) << c.file;
+        }
     }
 }
 
