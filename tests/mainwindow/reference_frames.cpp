@@ -4,9 +4,11 @@
 #include <QWidget>
 #include <cstdlib>
 
-QImage ReferenceFrame(const QString& path, int index, const QSize& size) {
-    const QString chain = QString("select=eq(n\\,%1),scale=%2:%3:flags=neighbor")
+QImage ReferenceFrame(const QString& path, int index, const QSize& size,
+                      const QString& filters) {
+    const QString chain = QString("select=eq(n\\,%1),%2scale=%3:%4:flags=neighbor")
                               .arg(index)
+                              .arg(filters)
                               .arg(size.width())
                               .arg(size.height());
     QProcess ffmpeg;

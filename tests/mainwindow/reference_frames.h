@@ -8,8 +8,10 @@
 class QWidget;
 
 // Frame `index` of `path` decoded by ffmpeg and scaled to `size` (nearest
-// neighbour), as RGB; null on failure.
-QImage ReferenceFrame(const QString& path, int index, const QSize& size);
+// neighbour), as RGB; null on failure. `filters` (ffmpeg filters, each
+// followed by a comma, e.g. "transpose=clock,") run before the scaling.
+QImage ReferenceFrame(const QString& path, int index, const QSize& size,
+                      const QString& filters = {});
 
 // Mean absolute difference per colour value; 255 when the sizes differ.
 double MeanDifference(const QImage& a, const QImage& b);

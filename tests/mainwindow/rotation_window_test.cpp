@@ -3,45 +3,18 @@
 // shared mode and each turned channel's own, and the next load starts with
 // the stored modes.
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 #include <cmath>
 #include <memory>
 
 #include "platform/folders.h"
+#include "reference_frames.h"
 #include "window_harness.h"
 
 namespace {
 
 // Our scaling and colour conversion differ a little from ffmpeg's.
 constexpr double kSamePicture = 8.0;
-
-QImage TurnedFrame(const QString& path, const QString& turn, const QSize& size) {
-    const QString chain = QString("select=eq(n\\,0),%1scale=%2:%3:flags=neighbor")
-                              .arg(turn)
-                              .arg(size.width())
-                              .arg(size.height());
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-vf", chain, "-frames:v", "1",
-                            "-f", "image2pipe", "-vcodec", "ppm", "-"});
-    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return {};
-    QImage image;
-    image.loadFromData(ffmpeg.readAllStandardOutput(), "PPM");
-    return image.convertToFormat(QImage::Format_RGB888);
-}
-
-double MeanDifference(const QImage& a, const QImage& b) {
-    if (a.isNull() || a.size() != b.size()) return 255.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 3; ++i) sum += std::abs(p[i] - q[i]);
-    }
-    return sum / (3.0 * x.width() * x.height());
-}
 
 QString IniText() {
     QFile file(QString::fromStdString(korvo::platform::PlayerConfigFolder() + "/Rotate.ini"));
@@ -62,7 +35,7 @@ class RotationWindowTest : public QObject {
     bool Shows(int pane, const QString& file, const QString& turn) {
         QWidget* window = VideoWindow(pane);
         if (window == nullptr) return false;
-        const QImage expected = TurnedFrame(file, turn, window->size());
+        const QImage expected = ReferenceFrame(file, 0, window->size(), turn);
         return MeanDifference(window->grab().toImage(), expected) < kSamePicture;
     }
 
