@@ -3,17 +3,18 @@
 // on the command line; once every pane shows a picture, playback is paused,
 // the activity strips are clicked at IN and at OUT seconds with i and o
 // pressed there (the range marks), and the File menu's "Export range" is
-// given REPEATS times, the AVI target dialog answering with a file in
-// FOLDER. Each time one line of key=value figures is printed:
+// given REPEATS times, the target dialog answering with a file in FOLDER
+// and FORMAT: avi (the default: export graphs) or kvx (channel files cut by
+// the splitter). Each time one line of key=value figures is printed:
 //   wall_s    the command to the box that reports the files written: every
 //             selected channel exported one after another, each through its
-//             own export graph, with the window's progress window shown
+//             own export graph or cut, with the window's progress window shown
 //   files     files written (one per channel), bytes their total size
 //   in_s, out_s  the range as marked (the window's time when i and o were
 //             pressed)
 // The files of the last repeat are left in FOLDER; the others are removed.
 //
-//   range_export_bench RECORDING IN OUT REPEATS FOLDER
+//   range_export_bench RECORDING IN OUT REPEATS FOLDER [avi|kvx]
 #include <gst/gst.h>
 
 #include <QApplication>
@@ -37,7 +38,7 @@
 
 #include "platform/com/com_runtime.h"
 #include "platform/message_box.h"
-#include "player/mainwindow/avi_target_chooser.h"
+#include "player/mainwindow/range_target_chooser.h"
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/playback/cdx_graph.h"
@@ -132,7 +133,7 @@ Outcome ExportOnce(CKorvoMediaPlayerDlg& dlg, const QString& folder, std::string
     if (box.empty()) return out;
     out.wallS = std::chrono::duration<double>(boxAt - start).count();
     out.report = box;
-    for (const QFileInfo& file : QDir(folder).entryInfoList({"*.avi"}, QDir::Files)) {
+    for (const QFileInfo& file : QDir(folder).entryInfoList({"*.avi", "*.kvx"}, QDir::Files)) {
         ++out.files;
         out.bytes += file.size();
     }
@@ -143,7 +144,8 @@ Outcome ExportOnce(CKorvoMediaPlayerDlg& dlg, const QString& folder, std::string
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: range_export_bench RECORDING IN OUT REPEATS FOLDER\n");
+        std::fprintf(stderr,
+                     "usage: range_export_bench RECORDING IN OUT REPEATS FOLDER [avi|kvx]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
     const double out = std::atof(argv[3]);
     const int repeats = std::max(1, std::atoi(argv[4]));
     const QString folder = QString::fromLocal8Bit(argv[5]);
+    const bool channelFiles = argc > 6 && std::string(argv[6]) == "kvx";
     QDir().mkpath(folder);
 
     // The box at the end of an export is where the time stops.
@@ -164,8 +167,11 @@ int main(int argc, char** argv) {
         box = text.empty() ? " " : text;
         return korvo::platform::MessageAnswer::Ok;
     });
-    korvo::mainwindow::SetAviTargetChooser([&folder](QWidget*, const std::string&) {
-        return QDir(folder).filePath("range.avi").toStdString();
+    korvo::mainwindow::SetRangeTargetChooser([&folder, channelFiles](QWidget*, const std::string&) {
+        using korvo::mainwindow::RangeFormat;
+        return korvo::mainwindow::RangeTarget{
+            QDir(folder).filePath(channelFiles ? "range.kvx" : "range.avi").toStdString(),
+            channelFiles ? RangeFormat::ChannelFile : RangeFormat::Avi};
     });
 
     int status = 1;
@@ -209,7 +215,7 @@ int main(int argc, char** argv) {
 
         status = 0;
         for (int r = 0; r < repeats; ++r) {
-            for (const QFileInfo& old : QDir(folder).entryInfoList({"*.avi"}, QDir::Files))
+            for (const QFileInfo& old : QDir(folder).entryInfoList({"*.avi", "*.kvx"}, QDir::Files))
                 QFile::remove(old.filePath());
             Settle(500);
             const Outcome o = ExportOnce(dlg, folder, box, boxAt);
@@ -223,6 +229,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    korvo::mainwindow::SetAviTargetChooser(nullptr);
+    korvo::mainwindow::SetRangeTargetChooser(nullptr);
     return status;
 }

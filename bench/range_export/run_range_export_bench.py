@@ -3,7 +3,7 @@
 ("Export range"), against real time, on a virtual X display.
 
     /usr/bin/python3 bench/range_export/run_range_export_bench.py BUILD_DIR
-        [--repeats 7] [--work DIR]
+        [--repeats 7] [--work DIR] [--format avi|kvx]
 
 BUILD_DIR holds a build of range_export_bench, kvxsplit and turnfilter_register. The
 recording comes from the recorder simulator into BUILD_DIR/bench/range_export/data (made
@@ -11,12 +11,15 @@ once, kept): 4 channels 640x480 25 fps with sound, 80 s. One process with fresh 
 folders, the sound going to fakeaudiosink, opens it as if given on the command line,
 pauses, marks the range 10 s .. 70 s with i and o on the activity strips, and gives
 "Export range" REPEATS times, the target dialog answering with a folder in DIR (a tmpfs
-folder by default, so that no disk write-back blurs the runs). See range_export_bench.cpp.
+folder by default, so that no disk write-back blurs the runs) and the form: AVI (the
+default) or kvx, channel files of the recording format cut by the splitter (pictures
+only). See range_export_bench.cpp.
 
 Each export is timed from the command to the box that reports the four files written:
 every channel one after another through its own export graph (video copied from the
 channel's key picture at or before the range's start to its end, the MS ADPCM sound
-decoded to PCM), with the window's progress window shown. The speed is counted for the
+decoded to PCM; or the channel file's packets of that span rewritten), with the window's
+progress window shown. The speed is counted for the
 set: the range's media seconds (60) / wall seconds, i.e. the four channels' 60 s together
 against 60 s of real time; target >= 50 x, i.e. <= 1.2 s. Media seconds x channels /
 wall seconds (the sum over the channels) is printed beside it. The last export's files
@@ -67,12 +70,12 @@ def environment(build, home, display):
 
 
 def durations(folder):
-    """Video and sound seconds of each AVI in folder, by name (ffprobe), or {}."""
+    """Video and sound seconds of each file in folder, by name (ffprobe), or {}."""
     if not shutil.which("ffprobe"):
         return {}
     out = {}
     for name in sorted(os.listdir(folder)):
-        if not name.endswith(".avi"):
+        if not name.endswith((".avi", ".kvx")):
             continue
         probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
                                 "stream=codec_type,duration,nb_frames,sample_rate", "-of",
@@ -96,6 +99,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--repeats", type=int, default=7)
     parser.add_argument("--work", default=DEFAULT_WORK)
+    parser.add_argument("--format", choices=("avi", "kvx"), default="avi")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     data = os.path.join(build, "bench/range_export/data")
@@ -108,7 +112,7 @@ def main():
     home = tempfile.mkdtemp(prefix="home-", dir=data)
     try:
         command = [os.path.join(build, "bench/range_export/range_export_bench"), recording,
-                   str(RANGE[0]), str(RANGE[1]), str(args.repeats), target]
+                   str(RANGE[0]), str(RANGE[1]), str(args.repeats), target, args.format]
         done = subprocess.run(command, env=environment(build, home, display),
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                               timeout=120 + 60 * args.repeats)
@@ -140,8 +144,8 @@ def main():
     print()
     print("| measure | median | range | target |")
     print("|---|---|---|---|")
-    print("| Export range, 4 channels, command to the report box | %.3f s | %.3f-%.3f s "
-          "| <= %.2f s |" % (wall, min(walls), max(walls), marked / TARGET_X))
+    print("| Export range (%s), 4 channels, command to the report box | %.3f s | %.3f-%.3f s "
+          "| <= %.2f s |" % (args.format, wall, min(walls), max(walls), marked / TARGET_X))
     print("| each export, in order | %s s | | |" % " ".join("%.3f" % w for w in walls))
     print("| speed of the set: range seconds / wall seconds | %.1f x | | >= %.0f x %s |"
           % (speed, TARGET_X, "met" if speed >= TARGET_X else "MISSED"))

@@ -2,7 +2,9 @@
 // each channel's export graph announces its end with a graph event (tag
 // 123), which starts the next selected channel. The user sees a progress
 // window with Cancel while a channel is written, and at the end a box that
-// lists the files written and what failed.
+// lists the files written and what failed. "Export range" runs the same
+// way, each channel either through the export graph (AVI) or cut out of its
+// channel file by the splitter on a worker thread (the recording's format).
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
@@ -19,10 +21,12 @@
 #include "player/mainwindow/window_messages.h"
 #include "player/playback/avi_export_graph.h"
 #include "player/playback/capture_names.h"
+#include "player/recording/channel_cut_job.h"
 
 using namespace korvo::mainwindow;
 using korvo::playback::AviExportGraph;
 using korvo::playback::CaptureClock;
+using korvo::recording::ChannelCutJob;
 
 namespace {
 
@@ -44,6 +48,7 @@ struct CKorvoMediaPlayerDlg::AviExportRun {
     }
 
     std::unique_ptr<AviExportGraph> graph;
+    std::unique_ptr<ChannelCutJob> cut;  // instead of the graph for channel files
     std::string target;
     int channel = -1;
     QPointer<QProgressDialog> progress;
@@ -52,7 +57,14 @@ struct CKorvoMediaPlayerDlg::AviExportRun {
     std::vector<std::string> failed;
     // A range export writes only this span of each channel.
     bool ranged = false;
+    bool channelFiles = false;  // the recording's format instead of AVI
     ExportSpan span;
+
+    bool Running() const { return graph != nullptr || cut != nullptr; }
+    double Progress() const {
+        if (graph) return graph->Progress();
+        return cut ? cut->Progress() : 0.0;
+    }
 };
 
 void CKorvoMediaPlayerDlg::AviExportRunDeleter::operator()(AviExportRun* run) const {
@@ -60,22 +72,24 @@ void CKorvoMediaPlayerDlg::AviExportRunDeleter::operator()(AviExportRun* run) co
 }
 
 void CKorvoMediaPlayerDlg::OnExportAvi() {
-    BeginAviExport(nullptr);
+    if (m_currentFile == -1 || m_aviRun) return;
+    BeginExport(CurrentAviTargetChooser()(this, korvo::playback::CaptureStamp(CaptureClock::now())),
+                nullptr, false);
 }
 
-void CKorvoMediaPlayerDlg::BeginAviExport(const ExportSpan* span) {
-    if (m_currentFile == -1 || m_aviRun) return;
-    m_aviNextChannel = 0;
-    const std::string chosen =
-        CurrentAviTargetChooser()(this, korvo::playback::CaptureStamp(CaptureClock::now()));
-    // The dialog runs an event loop: the recording may have gone meanwhile.
+// `chosen` is what the save dialog returned: the dialog runs an event loop,
+// so the recording may have gone meanwhile.
+void CKorvoMediaPlayerDlg::BeginExport(const std::string& chosen, const ExportSpan* span,
+                                       bool channelFiles) {
     if (chosen.empty() || m_currentFile == -1 || m_aviRun) return;
+    m_aviNextChannel = 0;
     m_aviPath = korvo::playback::FolderOfPath(chosen);
     if (m_aviPath.empty()) return;
     m_aviRun.reset(new AviExportRun);
     if (span != nullptr) {
         m_aviRun->ranged = true;
         m_aviRun->span = *span;
+        m_aviRun->channelFiles = channelFiles;
     }
     StartNextAviChannel();
 }
@@ -96,7 +110,9 @@ void CKorvoMediaPlayerDlg::StartNextAviChannel() {
         ChannelGraph* graph = present ? m_slotGraph[SlotOf(i)] : nullptr;
         if (!IsChecked(1021 + i) || graph == nullptr) continue;
         m_aviNextChannel = i + 1;
-        if (StartChannelExport(audio, graph->mFilePath, i)) return;
+        const bool started = m_aviRun->channelFiles ? StartChannelCut(graph->mFilePath, i)
+                                                    : StartChannelExport(audio, graph->mFilePath, i);
+        if (started) return;
     }
     EndAviExport();
 }
@@ -135,8 +151,39 @@ bool CKorvoMediaPlayerDlg::StartChannelExport(const std::string& audio, const st
     return true;
 }
 
+bool CKorvoMediaPlayerDlg::StartChannelCut(const std::string& video, int channel) {
+    AviExportRun& run = *m_aviRun;
+    std::int64_t startMs = 0;
+    std::int64_t endMs = 0;
+    if (!ChannelSpanMs(run.span, startMs, endMs)) {
+        run.failed.push_back(ChannelName(channel) + ": the range is empty");
+        return false;
+    }
+    std::string target;
+    if (!korvo::playback::ClaimCaptureFile(m_aviPath, CaptureClock::now(), channel + 1, ".kvx",
+                                           target)) {
+        run.failed.push_back(ChannelName(channel) + ": no file can be made in " + m_aviPath);
+        return false;
+    }
+    // The cut makes its file itself and never replaces one: the name is
+    // claimed, then handed over free.
+    std::remove(target.c_str());
+    run.cut = std::make_unique<ChannelCutJob>(
+        [this] { QCoreApplication::postEvent(this, new GraphNotifyMessage(kAviExportTag)); });
+    run.cut->Start(video, target, startMs, endMs);
+    run.target = target;
+    run.channel = channel;
+    EnableAviCommand(false);
+    ShowAviProgress(target, channel);
+    return true;
+}
+
 void CKorvoMediaPlayerDlg::OnAviGraphNotify() {
-    if (!m_aviRun || !m_aviRun->graph) return;
+    if (!m_aviRun || !m_aviRun->Running()) return;
+    if (m_aviRun->cut) {
+        OnChannelCutNotify();
+        return;
+    }
     AviExportRun& run = *m_aviRun;
     switch (run.graph->ProcessExportEvents()) {
         case AviExportGraph::Step::Running:
@@ -155,11 +202,27 @@ void CKorvoMediaPlayerDlg::OnAviGraphNotify() {
     StartNextAviChannel();
 }
 
+void CKorvoMediaPlayerDlg::OnChannelCutNotify() {
+    AviExportRun& run = *m_aviRun;
+    // The end of a cut cancelled before this one may still be on its way.
+    if (!run.cut->Done()) return;
+    if (run.cut->Result() == 1) {
+        run.cut->Keep();
+        run.written.push_back(run.target + " (pictures only)");
+    } else {
+        run.failed.push_back(ChannelName(run.channel) + ": " + run.cut->Failure());
+    }
+    run.cut.reset();
+    EnableAviCommand(true);
+    StartNextAviChannel();
+}
+
 void CKorvoMediaPlayerDlg::ShowAviProgress(const std::string& target, int channel) {
     AviExportRun& run = *m_aviRun;
     if (!run.progress) {
         run.progress = new QProgressDialog(this);
-        run.progress->setWindowTitle(QStringLiteral("Export AVI"));
+        run.progress->setWindowTitle(run.ranged ? QStringLiteral("Export range")
+                                                : QStringLiteral("Export AVI"));
         // The player stays usable while the files are written.
         run.progress->setWindowModality(Qt::NonModal);
         run.progress->setRange(0, kProgressSteps);
@@ -168,9 +231,9 @@ void CKorvoMediaPlayerDlg::ShowAviProgress(const std::string& target, int channe
         run.progress->setMinimumDuration(0);
         connect(run.progress, &QProgressDialog::canceled, this, [this] { OnCancelAviExport(); });
         connect(&run.progressTimer, &QTimer::timeout, this, [this] {
-            if (m_aviRun && m_aviRun->graph && m_aviRun->progress)
+            if (m_aviRun && m_aviRun->Running() && m_aviRun->progress)
                 m_aviRun->progress->setValue(
-                    static_cast<int>(m_aviRun->graph->Progress() * kProgressSteps));
+                    static_cast<int>(m_aviRun->Progress() * kProgressSteps));
         });
         run.progressTimer.start(kProgressIntervalMs);
     }
@@ -186,13 +249,14 @@ void CKorvoMediaPlayerDlg::OnCancelAviExport() {
     m_aviRun->failed.push_back(ChannelName(m_aviRun->channel) +
                                ": cancelled, the unfinished file was removed");
     m_aviRun->graph.reset();
+    m_aviRun->cut.reset();  // waits for the cut, which removes its file
     m_aviNextChannel = 4;
     EndAviExport();
 }
 
 void CKorvoMediaPlayerDlg::AbortAviExport() {
     if (!m_aviRun) return;
-    m_aviRun.reset();  // the graph removes the file it was writing
+    m_aviRun.reset();  // the graph or the cut removes the file it was writing
     m_aviNextChannel = 4;
     EnableAviCommand(true);
 }
@@ -201,18 +265,24 @@ void CKorvoMediaPlayerDlg::AbortAviExport() {
 void CKorvoMediaPlayerDlg::EndAviExport() {
     const std::vector<std::string> written = m_aviRun->written;
     const std::vector<std::string> failed = m_aviRun->failed;
+    const bool ranged = m_aviRun->ranged;
+    const bool channelFiles = m_aviRun->channelFiles;
     m_aviRun.reset();
     EnableAviCommand(true);
     std::string text;
     if (written.empty() && failed.empty()) {
         text = "No channel was exported: check the box of a channel that shows a picture.";
     } else {
-        text = "AVI export: " + std::to_string(written.size()) + " file(s) written";
+        text = std::string(ranged ? "Export range: " : "AVI export: ") +
+               std::to_string(written.size()) + " file(s) written";
         if (!failed.empty()) text += ", " + std::to_string(failed.size()) + " not";
         text += ".";
         for (const std::string& file : written) text += "\n" + file;
         if (!failed.empty()) text += "\n";
         for (const std::string& why : failed) text += "\n" + why;
+        if (channelFiles && !written.empty())
+            text += "\n\nA channel file of a range holds that channel's pictures only; "
+                    "export the range to AVI to have the sound with them.";
     }
     korvo::platform::ShowMessage(text, kProgramName);
 }

@@ -262,6 +262,8 @@ class CKorvoMediaPlayerDlg : public QDialog {
     };
     void StartNextAviChannel();
     bool StartChannelExport(const std::string& audio, const std::string& video, int channel);
+    bool StartChannelCut(const std::string& video, int channel);
+    void OnChannelCutNotify();
     void ShowAviProgress(const std::string& target, int channel);
     void OnCancelAviExport();
     void EndAviExport();
@@ -282,11 +284,16 @@ class CKorvoMediaPlayerDlg : public QDialog {
         double inSeconds = -1.0;
         double outSeconds = -1.0;
     };
-    void BeginAviExport(const ExportSpan* span);
+    // Starts exporting to the folder of `chosen` (nothing when it is empty):
+    // everything, or the span of each channel as AVI or as channel files.
+    void BeginExport(const std::string& chosen, const ExportSpan* span, bool channelFiles);
     // The span of `channel` to export: from its key picture at or before the
     // range's start to the range's end, in ns; false when it has no key times.
     bool ChannelSpan(int channel, const ExportSpan& span, std::uint64_t& startNs,
                      std::uint64_t& stopNs);
+    // The span for a cut of a channel file, in ms: the cut finds the key
+    // picture itself and keeps pictures up to `endMs`; false when empty.
+    static bool ChannelSpanMs(const ExportSpan& span, std::int64_t& startMs, std::int64_t& endMs);
     korvo::recording::RecordingActivity m_splitActivity;  // from the split to the recording
     korvo::mainwindow::ActivityStrips* m_strips = nullptr;
     korvo::mainwindow::RangeMarks* m_rangeMarks = nullptr;

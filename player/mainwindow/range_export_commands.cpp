@@ -1,12 +1,15 @@
 // "Export range": the range marked with `i` and `o`, of every selected
-// channel, through the AVI export (the same target, progress, Cancel and
-// report), each channel's file cut at its key picture at or before the
-// range's start so that it begins with a whole picture.
+// channel, through the AVI export's run (progress, Cancel and report), as
+// AVI files or as channel files of the recording's format; each channel's
+// file begins at its key picture at or before the range's start so that it
+// begins with a whole picture, and ends before the range's end.
 #include <cmath>
 
 #include "platform/message_box.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/program_strings.h"
+#include "player/mainwindow/range_target_chooser.h"
+#include "player/playback/capture_names.h"
 
 using korvo::mainwindow::kProgramName;
 
@@ -35,8 +38,11 @@ void CKorvoMediaPlayerDlg::OnExportRange() {
             kProgramName);
         return;
     }
+    if (m_aviRun) return;
     const ExportSpan span = m_range;
-    BeginAviExport(&span);
+    const korvo::mainwindow::RangeTarget target = korvo::mainwindow::CurrentRangeTargetChooser()(
+        this, korvo::playback::CaptureStamp(korvo::playback::CaptureClock::now()));
+    BeginExport(target.path, &span, target.format == korvo::mainwindow::RangeFormat::ChannelFile);
 }
 
 bool CKorvoMediaPlayerDlg::ChannelSpan(int channel, const ExportSpan& span,
@@ -49,4 +55,12 @@ bool CKorvoMediaPlayerDlg::ChannelSpan(int channel, const ExportSpan& span,
     startNs = static_cast<std::uint64_t>(key) * kNsPerMs;
     stopNs = static_cast<std::uint64_t>(Milliseconds(span.outSeconds)) * kNsPerMs;
     return stopNs > startNs;
+}
+
+bool CKorvoMediaPlayerDlg::ChannelSpanMs(const ExportSpan& span, std::int64_t& startMs,
+                                         std::int64_t& endMs) {
+    startMs = Milliseconds(span.inSeconds);
+    // As in the AVI files, a picture at the range's end is not part of it.
+    endMs = Milliseconds(span.outSeconds) - 1;
+    return startMs >= 0 && endMs >= startMs;
 }

@@ -1,14 +1,17 @@
 // The activity timeline and the range export through the window: a real
 // split of a recording whose channel 3 films a still scene while channel 1
 // moves, stand-in graphs that carry the split files' paths, the strips'
-// pixels, the marks drawn on the trackbar, and the exported files decoded
-// by ffmpeg against the pictures the simulator put in.
+// pixels, the marks drawn on the trackbar, and the exported files (AVI and
+// channel files) decoded by ffmpeg against the pictures the simulator put in.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -17,8 +20,8 @@
 #include <memory>
 
 #include "fake_graph.h"
-#include "player/mainwindow/avi_target_chooser.h"
 #include "player/mainwindow/file_menu.h"
+#include "player/mainwindow/range_target_chooser.h"
 #include "window_harness.h"
 
 using namespace korvo::mainwindow;
@@ -96,8 +99,9 @@ class TimelineTest : public QObject {
         QVERIFY(m_window->valid());
         m_target = std::make_unique<QTemporaryDir>();
         QVERIFY(m_target->isValid());
-        SetAviTargetChooser([this](QWidget*, const std::string&) {
-            return m_target->filePath("range.avi").toStdString();
+        m_format = RangeFormat::Avi;
+        SetRangeTargetChooser([this](QWidget*, const std::string&) {
+            return RangeTarget{m_target->filePath("range.avi").toStdString(), m_format};
         });
         m_window->dlg().show();
         m_window->Load({RecordingFile("still3.kvx")});
@@ -109,7 +113,7 @@ class TimelineTest : public QObject {
     }
 
     void cleanup() {
-        SetAviTargetChooser(nullptr);
+        SetRangeTargetChooser(nullptr);
         m_window.reset();
         m_world.reset();
         m_target.reset();
@@ -167,11 +171,19 @@ class TimelineTest : public QObject {
         QVERIFY2(std::abs(red - out) <= 2, qPrintable(QString("%1 vs %2").arg(red).arg(out)));
     }
 
-    // The exported range of channels 1 and 3: each file starts at the
-    // channel's key picture at or before the start, ends before the end,
-    // holds exactly the channel's pictures over that span, and the sound
-    // of about that span.
+    // The exported range of channels 1 and 3, in either form: each file
+    // starts at the channel's key picture at or before the start, ends
+    // before the end and holds exactly the channel's pictures over that
+    // span; an AVI file also the sound of about that span.
+    void exportedRangeHoldsTheChannelsPicturesOverIt_data() {
+        QTest::addColumn<bool>("channelFiles");
+        QTest::newRow("avi") << false;
+        QTest::newRow("channel files") << true;
+    }
+
     void exportedRangeHoldsTheChannelsPicturesOverIt() {
+        QFETCH(bool, channelFiles);
+        m_format = channelFiles ? RangeFormat::ChannelFile : RangeFormat::Avi;
         // Within the recording's 4 s, whatever length the stand-in graphs claim.
         const double total = m_window->Text(1028).toDouble();
         ClickStrips(1.5 / total);
@@ -188,6 +200,10 @@ class TimelineTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(m_window->messages.boxes.size(), std::size_t(1), 30000);
         const QStringList files = QDir(m_target->path()).entryList(QDir::Files, QDir::Name);
         QCOMPARE(files.size(), 2);
+        const QString suffix = channelFiles ? ".kvx" : ".avi";
+        QVERIFY2(files[0].endsWith(suffix) && files[1].endsWith(suffix), qPrintable(files.join(' ')));
+        const std::string& report = m_window->messages.boxes[0].text;
+        QVERIFY2(report.find("2 file(s) written") != std::string::npos, report.c_str());
 
         const int channels[] = {1, 3};
         for (int k = 0; k < 2; ++k) {
@@ -201,13 +217,46 @@ class TimelineTest : public QObject {
             QStringList expected;
             for (const Picture& p : pictures)
                 if (p.ms >= key && p.ms < qRound(out * 1000)) expected << p.md5;
-            const QString avi = m_target->filePath(files[k]);
-            QCOMPARE(PictureHashes(avi), expected);
-            const double sound = SoundSeconds(avi);
+            const QString file = m_target->filePath(files[k]);
+            QCOMPARE(PictureHashes(file), expected);
+            if (channelFiles) continue;
+            const double sound = SoundSeconds(file);
             QVERIFY2(std::abs(sound - (qRound(out * 1000) - key) / 1000.0) < 0.15,
                      qPrintable(QString("channel %1: %2 s of sound, key %3 ms, range %4..%5 s")
                                    .arg(channels[k]).arg(sound).arg(key).arg(in).arg(out)));
         }
+    }
+
+    // Cancel while channel 1 is cut, or once its cut has ended but before
+    // the window heard of it: the report says cancelled, the next channel
+    // does not start, and no file is left behind, whole or in part.
+    void cancelledCutLeavesNoFile_data() {
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after the cut ended") << 500;
+    }
+
+    void cancelledCutLeavesNoFile() {
+        QFETCH(int, waitMs);
+        m_format = RangeFormat::ChannelFile;
+        const double total = m_window->Text(1028).toDouble();
+        ClickStrips(0.2 / total);
+        QTest::keyClick(&m_window->dlg(), Qt::Key_I);
+        ClickStrips(3.5 / total);
+        QTest::keyClick(&m_window->dlg(), Qt::Key_O);
+        m_window->Menu(kCmdExportRange);
+        QProgressDialog* progress = m_window->dlg().findChild<QProgressDialog*>();
+        QVERIFY(progress && progress->isVisible());
+        QVERIFY(progress->labelText().contains("channel 1"));
+        QThread::msleep(waitMs);  // no events: the window does not learn of the end
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        cancel->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->messages.boxes.size(), std::size_t(1), 30000);
+        QVERIFY2(m_window->messages.boxes[0].text.find("cancelled") != std::string::npos,
+                 m_window->messages.boxes[0].text.c_str());
+        QTest::qWait(200);
+        QVERIFY(QDir(m_target->path()).entryList(QDir::Files).isEmpty());
     }
 
     // Without both marks nothing is written and the user is told how.
@@ -240,6 +289,7 @@ class TimelineTest : public QObject {
     std::unique_ptr<FakeGraphWorld> m_world;
     std::unique_ptr<WindowHarness> m_window;
     std::unique_ptr<QTemporaryDir> m_target;
+    RangeFormat m_format = RangeFormat::Avi;
     QWidget* m_strips = nullptr;
 };
 
