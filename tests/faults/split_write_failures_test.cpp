@@ -3,6 +3,7 @@
 // (the channel file is /dev/full) and a read-only folder. The split must
 // say so with its code, leave no channel file that could pass for a whole
 // one, write nothing beside its folder and leave the recording untouched.
+// The same for the cut of a range out of a channel file.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,11 +13,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "md5.h"
 #include "split_test_support.h"
+#include "splitter/write/kvx_cut.h"
 
 namespace kvx_split_test {
 namespace {
@@ -59,11 +62,10 @@ std::string Md5Of(const std::string& path) {
     return kvx_test::Md5Hex(bytes.data(), bytes.size());
 }
 
-// The split in a child: `limit` bytes per file (-1: none) and, when
+// `work` in a child: `limit` bytes per file (-1: none) and, when
 // `as_nobody`, without the rights that let root write anywhere. The
-// child's answer is the split's code, or 1000 + signal when it died.
-int SplitInChild(const std::string& input, const std::string& folder, bool av_sync,
-                 long long limit, bool as_nobody = false) {
+// child's answer is what `work` returned, or 1000 + signal when it died.
+int InChild(long long limit, bool as_nobody, const std::function<int()>& work) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return -1;
     const pid_t pid = fork();
@@ -77,10 +79,7 @@ int SplitInChild(const std::string& input, const std::string& folder, bool av_sy
             rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
             if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(4);
         }
-        int rc = Split(input, folder, av_sync);
-        // No recording may stay current, whatever the split said.
-        int channels = 0;
-        if (kvx_count_channels(&channels)) rc = 2000;
+        const int rc = work();
         (void)!write(pipe_fds[1], &rc, sizeof rc);
         _exit(0);
     }
@@ -92,6 +91,24 @@ int SplitInChild(const std::string& input, const std::string& folder, bool av_sy
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) return 1000 + WTERMSIG(status);
     return got ? rc : -1;
+}
+
+int SplitInChild(const std::string& input, const std::string& folder, bool av_sync,
+                 long long limit, bool as_nobody = false) {
+    return InChild(limit, as_nobody, [&] {
+        int rc = Split(input, folder, av_sync);
+        // No recording may stay current, whatever the split said.
+        int channels = 0;
+        if (kvx_count_channels(&channels)) rc = 2000;
+        return rc;
+    });
+}
+
+int CutInChild(const std::string& channel, const std::string& output, long long limit,
+               bool as_nobody = false) {
+    return InChild(limit, as_nobody, [&] {
+        return kvx_cut_channel(channel.c_str(), output.c_str(), 100, 400, nullptr, nullptr);
+    });
 }
 
 class SplitWriteFailures : public ::testing::Test {
@@ -192,6 +209,47 @@ TEST_F(SplitWriteFailures, ReadOnlyFolderMakesNothing) {
         EXPECT_TRUE(Entries(folder).empty());
         fs::permissions(folder, fs::perms::owner_all);
     }
+}
+
+// A cut whose file cannot be written whole, or cannot be made in a
+// read-only folder: its code says so and no file is left; the channel file
+// it reads stays as it was.
+TEST_F(SplitWriteFailures, CutThatCannotBeWrittenLeavesNoFile) {
+    TempDir split;
+    ASSERT_EQ(Split(input_, split.path(), false), KVX_SUCCESS);
+    const std::string channel = split.path() + "/Video1.kvx";
+    const std::string channel_md5 = Md5Of(channel);
+    TempDir probe;
+    ASSERT_EQ(CutInChild(channel, probe.path() + "/whole.kvx", -1), KVX_SUCCESS);
+    const long long whole = static_cast<long long>(fs::file_size(probe.path() + "/whole.kvx"));
+    ASSERT_GT(whole, 2 * 32768);
+    struct Case {
+        const char* where;
+        long long limit;
+        bool read_only;
+        int result;
+    } cases[] = {
+        {"no byte", 0, false, KVX_ERROR_WRITE},
+        {"inside the header", 300, false, KVX_ERROR_WRITE},
+        {"one byte short", whole - 1, false, KVX_ERROR_WRITE},
+        {"read-only folder", -1, true, KVX_ERROR_FAIL_OPEN_FILE},
+        {"exactly enough", whole, false, KVX_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir root;
+        fs::permissions(root.path(), fs::perms::owner_all | fs::perms::group_exec |
+                                         fs::perms::others_exec);
+        const std::string folder = root.path() + "/out";
+        ASSERT_TRUE(fs::create_directory(folder));
+        if (c.read_only)
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        EXPECT_EQ(CutInChild(channel, folder + "/range.kvx", c.limit, c.read_only), c.result);
+        EXPECT_EQ(Entries(folder).size(), c.result == KVX_SUCCESS ? 1u : 0u);
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+    EXPECT_EQ(Md5Of(channel), channel_md5);
 }
 
 }  // namespace
