@@ -90,7 +90,10 @@ int SplitRunner::SplitOnWorker(const std::string& folder) {
         result = kvx_split_recording(folder.c_str(), 0);
         finished = true;
         // Wake the waiting thread now rather than at its next progress poll.
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        // Qt's own call event carries the request: nothing made on this
+        // thread is handed to the waiting one through Qt's event queue, whose
+        // lock the ThreadSanitizer run cannot see.
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
 
     QTimer poll;
