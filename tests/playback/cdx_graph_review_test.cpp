@@ -33,7 +33,10 @@ constexpr double kLastFrame = 13.12;
 // carried a non-zero byte.
 class PadWatch {
   public:
+    // The probe may run on the streaming thread before the constructor
+    // returns; mLock, held while it is added, hands it the members made here.
     explicit PadWatch(GstElement* element) : mPad(gst_element_get_static_pad(element, "sink")) {
+        std::lock_guard<std::mutex> hold(mLock);
         mProbe =
             gst_pad_add_probe(mPad, GST_PAD_PROBE_TYPE_BUFFER, &PadWatch::OnBuffer, this, nullptr);
     }
