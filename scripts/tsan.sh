@@ -1,42 +1,63 @@
 #!/usr/bin/env bash
 # ThreadSanitizer build of the playback and window tests: the graphs'
-# streaming threads against the UI thread. Not part of the test command (a
-# build of its own); runs under nice -n 19.
+# streaming threads against the UI thread. scripts/test.sh runs it; it fails
+# on any failed test and on any sanitizer report.
 #
 #   scripts/tsan.sh [--build DIR] [CTEST_ARGS...]
 #
-# Every report is kept in BUILD/tsan-reports/; the summary counts them.
-# GLib and GStreamer are not instrumented: what they synchronise inside is
-# invisible to the sanitizer, so scripts/tsan.supp names the few places
-# where that shows as a report, each with the reason.
+# The build (KORVO_TSAN) holds only what the tests labelled playback or
+# mainwindow need. Every report is kept in BUILD/tsan-reports/, and the
+# summary names each distinct one by the first frames of our own code.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build-tsan
 if [ "${1:-}" = "--build" ]; then BUILD=$2; shift 2; fi
+# Absolute: the preloaded library below is found from every test's folder.
+mkdir -p "$BUILD"
+BUILD=$(cd "$BUILD" && pwd)
+JOBS=$(nproc)
 
-FLAGS="-fsanitize=thread -fno-omit-frame-pointer -g -O1"
-nice -n 19 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
-  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+nice -n 19 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_TSAN=ON \
   >/dev/null
-nice -n 19 cmake --build "$BUILD"
+nice -n 19 cmake --build "$BUILD" -j "$JOBS"
+# Not instrumented: it is preloaded into every program the tests start.
+cc -shared -fPIC -O2 -Wall -Wextra -o "$BUILD/tsan-clone.so" "$ROOT/scripts/tsan_clone.c" -ldl
 
 REPORTS=$BUILD/tsan-reports
 rm -rf "$REPORTS"
 mkdir -p "$REPORTS"
-export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 history_size=4 log_path=$REPORTS/tsan suppressions=$ROOT/scripts/tsan.supp"
+# GLib, GStreamer, Qt and the codecs are not instrumented. What they read and
+# write through the C library (memcpy, free ...) is not checked
+# (ignore_noninstrumented_modules); their pthread locks and file descriptor
+# wake-ups are still seen, and order our code as they do at run time.
+# Suppressions: scripts/tsan.supp.
+export TSAN_OPTIONS="halt_on_error=0 ignore_noninstrumented_modules=1 second_deadlock_stack=1 history_size=4 log_path=$REPORTS/tsan suppressions=$ROOT/scripts/tsan.supp"
 # The plugin scanner is a separate, uninstrumented program: it cannot load an
 # instrumented plugin (no room for the sanitizer's TLS), so plugins load in
 # the test process itself.
 export GST_REGISTRY_FORK=no
+# GLib 2.74 hands small blocks (buffers, events) from thread to thread through
+# its slice allocator, behind locks the sanitizer cannot see; a buffer of one
+# streaming thread reused by another looked like a race on its time stamp.
+# From malloc, each block starts a new life the sanitizer knows of.
+export G_SLICE=always-malloc
+export LD_PRELOAD=$BUILD/tsan-clone.so
 status=0
-nice -n 19 ctest --test-dir "$BUILD" --output-on-failure --timeout 1200 -L 'playback|mainwindow' "$@" \
-  || status=$?
+nice -n 19 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 1200 \
+  -L 'playback|mainwindow' "$@" || status=$?
+unset LD_PRELOAD
+
+# A report starts with WARNING; anything else the sanitizer wrote (a death
+# after fork, a failed check) counts as well.
 reports=$(cat "$REPORTS"/tsan.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer' || true)
-echo "tsan: ctest exit $status, ${reports:-0} reports (in $REPORTS)"
-# Reports that are not races (use after free, lock misuse) come first.
-cat "$REPORTS"/tsan.* 2>/dev/null | grep -E '^WARNING: ThreadSanitizer' | sed -E 's/ \(pid=[0-9]+\)//' \
-  | sort | uniq -c | sort -rn
-cat "$REPORTS"/tsan.* 2>/dev/null | grep -A3 '^WARNING: ThreadSanitizer' | grep -E '^WARNING|#0|#1' \
-  | sort | uniq -c | sort -rn | head -n 30 || true
-[ "$status" -eq 0 ] && [ "${reports:-0}" -eq 0 ]
+others=$(cat "$REPORTS"/tsan.* 2>/dev/null | grep -E '^==[0-9]+==' | grep -Evc '^==[0-9]+==WARNING' || true)
+echo "== ThreadSanitizer: ctest exit $status, $reports reports, $others other messages (in $REPORTS)"
+if [ "$reports" -gt 0 ] || [ "$others" -gt 0 ]; then
+  awk -v root="$ROOT/" -f "$ROOT/scripts/tsan_summary.awk" "$REPORTS"/tsan.* | sort | uniq -c | sort -rn
+  grep -hE '^==[0-9]+==' "$REPORTS"/tsan.* | sed -E 's/^==[0-9]+==//' | sort | uniq -c || true
+fi
+if [ "$status" -ne 0 ] || [ "$reports" -gt 0 ] || [ "$others" -gt 0 ]; then
+  echo "== ThreadSanitizer: FAILED"
+  exit 1
+fi
+echo "== ThreadSanitizer: passed, no reports"
