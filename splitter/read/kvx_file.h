@@ -112,6 +112,10 @@ void kvx_end_split();
 // Opens a container file: "rb" with the channel-definition check when
 // `for_reading`, else "wb+". Null on failure.
 kvx_file* kvx_open_file(const char* path, bool for_reading);
+// Opens a channel file a split wrote, for reading: its byte 649 is no
+// channel definition (the split may have moved the header up), so it is
+// neither checked nor taken as the recording's. Null on failure.
+kvx_file* kvx_open_channel_file(const char* path);
 // Parses the recording's head and positions it on the first data packet.
 int kvx_init(kvx_file* file);
 // Releases the context and everything it owns. Accepts null.

@@ -52,16 +52,8 @@ bool AcceptChannelDefinition(FILE* f) {
     return fseeko(f, 0, SEEK_SET) == 0;
 }
 
-}  // namespace
-
-kvx_file* kvx_open_file(const char* path, bool for_reading) {
-    if (path == nullptr) return nullptr;
-    FILE* f = std::fopen(path, for_reading ? "rb" : "wb+");
-    if (f == nullptr) return nullptr;
-    if (for_reading && !AcceptChannelDefinition(f)) {
-        std::fclose(f);
-        return nullptr;
-    }
+// The context over an open FILE; the FILE is closed when this fails.
+kvx_file* WrapFile(FILE* f, const char* path) {
     auto* file = static_cast<kvx_file*>(std::calloc(1, sizeof(kvx_file)));
     // Own a copy of the path: callers often pass a buffer that dies first.
     char* name = file ? strdup(path) : nullptr;
@@ -73,6 +65,25 @@ kvx_file* kvx_open_file(const char* path, bool for_reading) {
     file->filename = name;
     file->iostream = kvx_iostream{FileRead, FileWrite, FileSeek, f};
     return file;
+}
+
+}  // namespace
+
+kvx_file* kvx_open_file(const char* path, bool for_reading) {
+    if (path == nullptr) return nullptr;
+    FILE* f = std::fopen(path, for_reading ? "rb" : "wb+");
+    if (f == nullptr) return nullptr;
+    if (for_reading && !AcceptChannelDefinition(f)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return WrapFile(f, path);
+}
+
+kvx_file* kvx_open_channel_file(const char* path) {
+    if (path == nullptr) return nullptr;
+    FILE* f = std::fopen(path, "rb");
+    return f == nullptr ? nullptr : WrapFile(f, path);
 }
 
 int kvx_read_fully(const kvx_iostream* iostream, void* buffer, int size) {

@@ -33,40 +33,6 @@ constexpr size_t kOutputBuffer = size_t{1} << 18;
 
 kvx_cut_stats g_cut_stats = {};
 
-// The channel file is read without kvx_open_file: its byte 649 is no
-// channel definition (the split may have moved the header up), and the
-// recording's definition must stay as the split left it.
-int FileRead(void* opaque, void* buffer, int size) {
-    if (size <= 0) return 0;
-    auto* f = static_cast<FILE*>(opaque);
-    size_t n = std::fread(buffer, 1, static_cast<size_t>(size), f);
-    if (n < static_cast<size_t>(size) && std::ferror(f)) return -1;
-    return static_cast<int>(n);
-}
-int FileWrite(void* opaque, const void* buffer, int size) {
-    if (size <= 0) return 0;
-    return static_cast<int>(std::fwrite(buffer, 1, static_cast<size_t>(size), static_cast<FILE*>(opaque)));
-}
-int64_t FileSeek(void* opaque, int64_t position) {
-    if (position < 0) return -1;
-    return fseeko(static_cast<FILE*>(opaque), static_cast<off_t>(position), SEEK_SET) == 0 ? 0 : -1;
-}
-
-kvx_file* OpenChannelFile(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return nullptr;
-    auto* file = static_cast<kvx_file*>(std::calloc(1, sizeof(kvx_file)));
-    char* name = file ? strdup(path) : nullptr;
-    if (name == nullptr) {
-        std::free(file);
-        std::fclose(f);
-        return nullptr;
-    }
-    file->filename = name;
-    file->iostream = kvx_iostream{FileRead, FileWrite, FileSeek, f};
-    return file;
-}
-
 // The video slot of the channel the file holds: its first video stream.
 int ChannelSlot(const kvx_file* input, uint8_t* vol_header) {
     std::memcpy(vol_header, kVolTemplate, KVX_VOL_HEADER_SIZE);
@@ -280,7 +246,7 @@ int RunCut(const char* input_path, const char* output_path, int64_t start_ms, in
     Cut cut;
     cut.progress = progress;
     cut.user = user;
-    cut.input = OpenChannelFile(input_path);
+    cut.input = kvx_open_channel_file(input_path);
     if (cut.input == nullptr) return KVX_ERROR_FAIL_OPEN_FILE;
     int rc = kvx_init(cut.input);
     cut.header_size = cut.input->position;
