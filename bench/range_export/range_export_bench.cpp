@@ -64,7 +64,7 @@ bool AllPanesShowing(CKorvoMediaPlayerDlg& dlg) {
     int showing = 0;
     for (int slot = 0; slot < 4; ++slot) {
         auto* graph =
-            dlg.m_slotShown[slot] ? dynamic_cast<CDXGraph*>(dlg.m_slotGraph[slot]) : nullptr;
+            dlg.Session().Shown().InView(slot) ? dynamic_cast<CDXGraph*>(dlg.Session().Shown().GraphOf(slot)) : nullptr;
         if (graph == nullptr || graph->mGraph == nullptr) continue;
         GstElement* renderer =
             gst_bin_get_by_name(GST_BIN(graph->mGraph), korvo::playback::kVideoRenderName);
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
         }
         if (auto* pause = qobject_cast<QPushButton*>(dlg.GetDlgItem(kPauseButton))) pause->click();
         Settle(300);
-        const double total = dlg.m_totalTime;
+        const double total = dlg.Session().Shown().TotalTime();
         if (!box.empty()) std::fprintf(stderr, "range_export_bench: box: %s\n", box.c_str());
         if (total <= out || !ClickStrips(dlg, in, total)) {
             std::fprintf(stderr, "range_export_bench: %.1f s recording, no range to %.1f s\n",
@@ -205,11 +205,11 @@ int main(int argc, char** argv) {
         }
         Settle(300);
         QTest::keyClick(&dlg, Qt::Key_I);
-        const double markedIn = dlg.m_curTime;
+        const double markedIn = dlg.Session().Shown().CurTime();
         ClickStrips(dlg, out, total);
         Settle(300);
         QTest::keyClick(&dlg, Qt::Key_O);
-        const double markedOut = dlg.m_curTime;
+        const double markedOut = dlg.Session().Shown().CurTime();
         Settle(300);
         box.clear();
 

@@ -207,8 +207,8 @@ using Watches = std::vector<std::unique_ptr<PaneWatch>>;
 Watches WatchPanes(CKorvoMediaPlayerDlg& dlg) {
     Watches out;
     for (int channel = 0; channel < 4; ++channel) {
-        if (!dlg.m_slotShown[channel]) continue;
-        auto* graph = dynamic_cast<CDXGraph*>(dlg.m_slotGraph[channel]);
+        if (!dlg.Session().Shown().InView(channel)) continue;
+        auto* graph = dynamic_cast<CDXGraph*>(dlg.Session().Shown().GraphOf(channel));
         QWidget* pane = dlg.GetDlgItem(kFirstQuadPane + channel);
         if (graph == nullptr || graph->mGraph == nullptr || pane == nullptr) continue;
         QWidget* video = nullptr;

@@ -157,8 +157,8 @@ using Watches = std::vector<std::unique_ptr<PaneWatch>>;
 Watches WatchPanes(CKorvoMediaPlayerDlg& dlg) {
     Watches watches;
     for (int channel = 0; channel < 4; ++channel) {
-        if (!dlg.m_slotShown[channel]) continue;
-        auto* graph = dynamic_cast<CDXGraph*>(dlg.m_slotGraph[channel]);
+        if (!dlg.Session().Shown().InView(channel)) continue;
+        auto* graph = dynamic_cast<CDXGraph*>(dlg.Session().Shown().GraphOf(channel));
         QWidget* pane = dlg.GetDlgItem(kFirstQuadPane + channel);
         if (graph == nullptr || graph->mGraph == nullptr || pane == nullptr) continue;
         QWidget* video = nullptr;
@@ -367,7 +367,7 @@ int RunPlay(CKorvoMediaPlayerDlg& dlg, const std::string& path, double seconds, 
         mediaSeconds += (endPts - startPts[i]) / 1e9 / static_cast<double>(n);
         for (gint64 pts : watches[i]->Painted()) painted += pts > startPts[i] && pts <= endPts;
     }
-    const bool sound = dlg.m_audioGraph != nullptr && dlg.m_audioGraph->IsRunning();
+    const bool sound = dlg.Session().Shown().Sound() != nullptr && dlg.Session().Shown().Sound()->IsRunning();
     const double worst = spreads.empty() ? -1 : *std::max_element(spreads.begin(), spreads.end());
     std::printf(
         "play panes=%zu sound=%d first_picture_ms=%.1f wall_s=%.2f media_s=%.2f cpu_per_s=%.3f "
@@ -403,7 +403,7 @@ int RunSeek(CKorvoMediaPlayerDlg& dlg, const std::string& path, int seeks, doubl
         if (!DragThumb(*bar, position)) return 1;
         // Where the window will seek to, computed as the window does.
         const double target =
-            static_cast<double>(dlg.m_totalTime * static_cast<float>(bar->sliderPosition())) /
+            static_cast<double>(dlg.Session().Shown().TotalTime() * static_cast<float>(bar->sliderPosition())) /
             1000.0;
         for (auto& watch : opened.watches) {
             watch->Expect([target, frame](gint64 pts) {

@@ -52,11 +52,11 @@ void CKorvoMediaPlayerDlg::FillAudioDeviceMenu() {
 // the sound put at the first channel's position, so that Play resumes them
 // together.
 void CKorvoMediaPlayerDlg::OnAudioDevice(int id) {
-    if (m_audioGraph == nullptr || m_busy) return;
+    ChannelGraph* sound = Shown().Sound();
+    if (sound == nullptr || m_busy) return;
     const int k = id - kCmdAudioDeviceFirst;
     if (k < 0 || k >= static_cast<int>(m_audioDevices.size())) return;
     m_audioDevice = k;
-    ChannelGraph* sound = m_audioGraph;
     const std::string path = sound->mFilePath;
     sound->SetEventWindow(nullptr);
     sound->DestroyGraph();
@@ -70,11 +70,14 @@ void CKorvoMediaPlayerDlg::OnAudioDevice(int id) {
     EndBusy();
 
     OnPause();
-    for (ChannelGraph* graph : m_slotGraph)
+    for (int slot = 0; slot < korvo::session::kChannels; ++slot) {
+        ChannelGraph* graph = Shown().SlotGraph(slot);
         if (graph != nullptr && !graph->IsPaused()) graph->Pause();
+    }
     if (!sound->IsPaused()) sound->Pause();
     double seconds = 0.0;
-    if (m_slotGraph[0] == nullptr || !m_slotGraph[0]->GetPositionSeconds(seconds)) seconds = 0.0;
+    ChannelGraph* first = Shown().SlotGraph(0);
+    if (first == nullptr || !first->GetPositionSeconds(seconds)) seconds = 0.0;
     sound->SeekToSeconds(seconds);
 }
 

@@ -72,7 +72,7 @@ void CKorvoMediaPlayerDlg::AviExportRunDeleter::operator()(AviExportRun* run) co
 }
 
 void CKorvoMediaPlayerDlg::OnExportAvi() {
-    if (m_currentFile == -1 || m_aviRun) return;
+    if (!m_session->HasCurrentFile() || m_aviRun) return;
     BeginExport(CurrentAviTargetChooser()(this, korvo::playback::CaptureStamp(CaptureClock::now())),
                 nullptr, false);
 }
@@ -81,7 +81,7 @@ void CKorvoMediaPlayerDlg::OnExportAvi() {
 // so the recording may have gone meanwhile.
 void CKorvoMediaPlayerDlg::BeginExport(const std::string& chosen, const ExportSpan* span,
                                        bool channelFiles) {
-    if (chosen.empty() || m_currentFile == -1 || m_aviRun) return;
+    if (chosen.empty() || !m_session->HasCurrentFile() || m_aviRun) return;
     m_aviNextChannel = 0;
     m_aviPath = korvo::playback::FolderOfPath(chosen);
     if (m_aviPath.empty()) return;
@@ -100,15 +100,14 @@ void CKorvoMediaPlayerDlg::StartNextAviChannel() {
     if (!m_aviRun) return;
     // The recording's sound, also while it is not heard: it follows its
     // owner channel, whose box may well be cleared for the export.
-    Recording* recording = CurrentRecording();
+    Recording* recording = m_session->Current();
     const ChannelGraph* sound = recording != nullptr ? recording->audioGraph.get() : nullptr;
     const std::string audio = sound != nullptr ? sound->mFilePath : std::string();
-    for (int i = m_aviNextChannel; i < 4; ++i) {
+    for (int i = m_aviNextChannel; i < korvo::session::kChannels; ++i) {
         // A box of a channel the recording lacks would stand for the next
         // working channel's slot.
-        const bool present = (m_channelMask >> i) & 1u;
-        ChannelGraph* graph = present ? m_slotGraph[SlotOf(i)] : nullptr;
-        if (!IsChecked(1021 + i) || graph == nullptr) continue;
+        ChannelGraph* graph = Shown().Present(i) ? Shown().GraphOf(i) : nullptr;
+        if (!Shown().Checked(i) || graph == nullptr) continue;
         m_aviNextChannel = i + 1;
         const bool started = m_aviRun->channelFiles ? StartChannelCut(graph->mFilePath, i)
                                                     : StartChannelExport(audio, graph->mFilePath, i);

@@ -7,6 +7,7 @@
 #include <QSlider>
 
 #include "player/controls/xtip_combo_box.h"
+#include "player/mainwindow/control_ids.h"
 #include "player/mainwindow/dialog_units.h"
 #include "player/mainwindow/icon_buttons.h"
 #include "player/mainwindow/video_pane.h"
@@ -16,49 +17,49 @@ namespace {
 
 using K = ControlKind;
 
-// The single pane 1008 comes after the quad panes it overlaps, so that shown
+// The single pane comes after the quad panes it overlaps, so that shown
 // alone it lies above them.
 // clang-format off
 constexpr ControlTemplate kTemplate130[] = {
-    {1004, K::BlackFramePane, "",       20,   1, 213, 190, false, false},
-    {1005, K::BlackFramePane, "",      233,   1, 213, 190, false, false},
-    {1006, K::BlackFramePane, "",       20, 191, 213, 190, false, false},
-    {1007, K::BlackFramePane, "",      233, 191, 213, 190, false, false},
-    {1008, K::SunkenPane,     "",       20,   1, 426, 380, false, false},
-    {1000, K::CenteredLabel,  "1",      10,   1,  10,   8, false, false},
-    {1001, K::CenteredLabel,  "2",     446,   1,  10,   8, false, false},
-    {1002, K::CenteredLabel,  "3",      10, 191,  10,   8, false, false},
-    {1003, K::CenteredLabel,  "4",     446, 191,  10,   8, false, false},
-    {1029, K::Trackbar,       "",        5, 382, 348,  15, false, false},
+    {QuadPane(0), K::BlackFramePane, "",       20,   1, 213, 190, false, false},
+    {QuadPane(1), K::BlackFramePane, "",      233,   1, 213, 190, false, false},
+    {QuadPane(2), K::BlackFramePane, "",       20, 191, 213, 190, false, false},
+    {QuadPane(3), K::BlackFramePane, "",      233, 191, 213, 190, false, false},
+    {kIdcSinglePane, K::SunkenPane, "",       20,   1, 426, 380, false, false},
+    {kIdcFirstPaneLabel, K::CenteredLabel, "1",      10,   1,  10,   8, false, false},
+    {kIdcFirstPaneLabel + 1, K::CenteredLabel, "2",     446,   1,  10,   8, false, false},
+    {kIdcFirstPaneLabel + 2, K::CenteredLabel, "3",      10, 191,  10,   8, false, false},
+    {kIdcFirstPaneLabel + 3, K::CenteredLabel, "4",     446, 191,  10,   8, false, false},
+    {kIdcTrackbar, K::Trackbar, "",        5, 382, 348,  15, false, false},
     // Wide enough for six significant digits ("119.967").
-    {1027, K::RightLabel,     "0.0",   355, 385,  34,   8, false, false},
-    {1018, K::CenteredLabel,  "/",     390, 385,   6,   8, false, false},
-    {1028, K::Label,          "0.0",   397, 385,  34,   8, false, false},
-    {1015, K::Label,          "s",     432, 385,   8,   8, false, false},
-    {1016, K::IconButton,     "Play",   26, 397,  26,  20, false, false},
-    {1017, K::IconButton,     "Pause",  56, 397,  26,  20, false, false},
-    {1020, K::IconButton,     "Stop",   86, 397,  26,  20, false, false},
-    {1030, K::IconButton,     "Pre",   116, 397,  26,  20, false, false},
-    {1026, K::IconButton,     "Next",  146, 397,  26,  20, false, false},
-    {1043, K::IconButton,     "Right", 176, 397,  26,  20, false, false},
-    {1047, K::IconButton,     "Left",  204, 397,  26,  20, false, false},
-    {1009, K::PushButton,     "Load",  259, 398,  29,  19, false, false},
-    {1011, K::PushButton,     "Replay",289, 398,  29,  19, false, false},
-    {1025, K::CheckBox,       "Audio", 339, 403,  30,  10, true,  false},
-    {1021, K::CheckBox,       "1",     370, 403,  16,  10, true,  false},
-    {1022, K::CheckBox,       "2",     386, 403,  16,  10, true,  false},
-    {1023, K::CheckBox,       "3",     402, 403,  16,  10, true,  false},
-    {1024, K::CheckBox,       "4",     418, 403,  16,  10, true,  false},
-    {1032, K::BitmapButton,   "",      423, 415,  25,  20, true,  true},
-    {1042, K::Label,          "",       26, 423,  12,   8, false, false},
-    {1041, K::Label,          "",       40, 423,  12,   8, false, false},
-    {1037, K::DropDownList,   "",       54, 420, 263,  82, false, false},
-    {1039, K::PushButton,     "Start", 319, 420,  25,  14, false, false},
-    {1038, K::PushButton,     "Del",   345, 420,  25,  14, false, false},
+    {kIdcCurTime, K::RightLabel, "0.0",   355, 385,  34,   8, false, false},
+    {kIdcTimeSlash, K::CenteredLabel, "/",     390, 385,   6,   8, false, false},
+    {kIdcTotalTime, K::Label, "0.0",   397, 385,  34,   8, false, false},
+    {kIdcTimeUnit, K::Label, "s",     432, 385,   8,   8, false, false},
+    {kIdcPlay, K::IconButton, "Play",   26, 397,  26,  20, false, false},
+    {kIdcPause, K::IconButton, "Pause",  56, 397,  26,  20, false, false},
+    {kIdcStop, K::IconButton, "Stop",   86, 397,  26,  20, false, false},
+    {kIdcPrev, K::IconButton, "Pre",   116, 397,  26,  20, false, false},
+    {kIdcNext, K::IconButton, "Next",  146, 397,  26,  20, false, false},
+    {kIdcRotateRight, K::IconButton, "Right", 176, 397,  26,  20, false, false},
+    {kIdcRotateLeft, K::IconButton, "Left",  204, 397,  26,  20, false, false},
+    {kIdcLoad, K::PushButton, "Load",  259, 398,  29,  19, false, false},
+    {kIdcReplay, K::PushButton, "Replay",289, 398,  29,  19, false, false},
+    {kIdcAudio, K::CheckBox, "Audio", 339, 403,  30,  10, true,  false},
+    {ChannelBox(0), K::CheckBox, "1",     370, 403,  16,  10, true,  false},
+    {ChannelBox(1), K::CheckBox, "2",     386, 403,  16,  10, true,  false},
+    {ChannelBox(2), K::CheckBox, "3",     402, 403,  16,  10, true,  false},
+    {ChannelBox(3), K::CheckBox, "4",     418, 403,  16,  10, true,  false},
+    {kIdcPlayList, K::BitmapButton, "",      423, 415,  25,  20, true,  true},
+    {kIdcFileNumber, K::Label, "",       26, 423,  12,   8, false, false},
+    {kIdcFileCount, K::Label, "",       40, 423,  12,   8, false, false},
+    {kIdcFileCombo, K::DropDownList, "",       54, 420, 263,  82, false, false},
+    {kIdcStart, K::PushButton, "Start", 319, 420,  25,  14, false, false},
+    {kIdcDelete, K::PushButton, "Del",   345, 420,  25,  14, false, false},
     // Not in the recorder's own window: mute and volume, where users look
     // for them, beside the transport row and below the channel boxes.
-    {1012, K::IconButton,     "Mute",  232, 397,  24,  20, false, false},
-    {1034, K::Trackbar,       "",      372, 421,  50,  12, false, false},
+    {kIdcMute, K::IconButton, "Mute",  232, 397,  24,  20, false, false},
+    {kIdcVolume, K::Trackbar, "",      372, 421,  50,  12, false, false},
 };
 // clang-format on
 

@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "player/controls/xtip_combo_box.h"
+#include "player/mainwindow/control_ids.h"
 #include "player/mainwindow/data_exchange.h"
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/icon_buttons.h"
@@ -29,9 +30,15 @@ struct ToolText {
 };
 
 constexpr ToolText kToolTexts[] = {
-    {1016, "Play Video File"},    {1017, "Pause Video File"}, {1020, "Stop Video File"},
-    {1029, "Video Progress Bar"}, {1026, "Next Video File"},  {1030, "Previous Video File"},
-    {1032, "Play List"},          {1012, "Mute (M)"},         {1034, "Volume"},
+    {kIdcPlay, "Play Video File"},
+    {kIdcPause, "Pause Video File"},
+    {kIdcStop, "Stop Video File"},
+    {kIdcTrackbar, "Video Progress Bar"},
+    {kIdcNext, "Next Video File"},
+    {kIdcPrev, "Previous Video File"},
+    {kIdcPlayList, "Play List"},
+    {kIdcMute, "Mute (M)"},
+    {kIdcVolume, "Volume"},
 };
 
 struct ButtonIcon {
@@ -40,8 +47,13 @@ struct ButtonIcon {
 };
 
 constexpr ButtonIcon kButtonIcons[] = {
-    {1016, kIconPlay},       {1017, kIconPause},    {1020, kIconStop}, {1043, kIconRotateRight},
-    {1047, kIconRotateLeft}, {1030, kIconPrevious}, {1026, kIconNext},
+    {kIdcPlay, kIconPlay},
+    {kIdcPause, kIconPause},
+    {kIdcStop, kIconStop},
+    {kIdcRotateRight, kIconRotateRight},
+    {kIdcRotateLeft, kIconRotateLeft},
+    {kIdcPrev, kIconPrevious},
+    {kIdcNext, kIconNext},
 };
 
 bool IsReadableFile(const std::string& path) {
@@ -59,23 +71,22 @@ bool CKorvoMediaPlayerDlg::OnInitDialog() {
     m_gdiplusToken = GdiplusStartup(m_gdiplusStartupInput);
 
     m_rcClient = m_clientArea->rect();
-    const QRect pane = GetDlgItem(1008)->geometry();
-    const QRect bar = GetDlgItem(1029)->geometry();
+    const QRect pane = GetDlgItem(kIdcSinglePane)->geometry();
+    const QRect bar = GetDlgItem(kIdcTrackbar)->geometry();
     m_paneLeft = pane.left();
     m_barGap = bar.top() - (pane.top() + pane.height());
 
     SetUpToolTips();
-    m_btnPlayList = dynamic_cast<BitmapButton*>(GetDlgItem(1032));
+    m_btnPlayList = dynamic_cast<BitmapButton*>(GetDlgItem(kIdcPlayList));
     m_btnPlayList->LoadBitmaps(LoadBitmapResource(kBitmapPlayListUp),
                                LoadBitmapResource(kBitmapPlayListDown));
     m_btnPlayList->SizeToContent();
     // Qt widgets always clip their children, so the panes need no style to
     // keep the video windows placed in them from being painted over.
 
-    GetDlgItem(1030)->setEnabled(false);
-    GetDlgItem(1026)->setEnabled(false);
-    m_slotGraph.fill(nullptr);
-    static_cast<QSlider*>(GetDlgItem(1029))->setRange(0, 1000);
+    GetDlgItem(kIdcPrev)->setEnabled(false);
+    GetDlgItem(kIdcNext)->setEnabled(false);
+    static_cast<QSlider*>(GetDlgItem(kIdcTrackbar))->setRange(0, korvo::session::kTrackbarRange);
     PutButtonIcons();
     setWindowTitle(QString::fromLatin1(kProductTitle));
 
@@ -87,18 +98,16 @@ bool CKorvoMediaPlayerDlg::OnInitDialog() {
     ConnectMenu();
     CreateShortcuts();
     CreateTimeline();
-    static_cast<QSlider*>(GetDlgItem(1034))->setRange(0, 10000);
-    static_cast<QSlider*>(GetDlgItem(1034))->setValue(10000);
-    static_cast<QPushButton*>(GetDlgItem(1012))->setIcon(LoadIconResource(kIconSound));
+    static_cast<QSlider*>(GetDlgItem(kIdcVolume))->setRange(0, 10000);
+    static_cast<QSlider*>(GetDlgItem(kIdcVolume))->setValue(10000);
+    static_cast<QPushButton*>(GetDlgItem(kIdcMute))->setIcon(LoadIconResource(kIconSound));
     EnumerateAudioRenderers();
-    m_slotShown.fill(false);
-    m_audioShown = false;
     SetTimer(0, 100);
 
     if (m_probe) m_probe->DestroyGraph();
     m_probe.reset();
     m_btnPlayList->setEnabled(false);
-    GetDlgItem(1008)->hide();
+    GetDlgItem(kIdcSinglePane)->hide();
     if (!m_startFiles.empty()) {
         QMetaObject::invokeMethod(this, [this] { OnDropFiles(std::exchange(m_startFiles, {})); },
                                   Qt::QueuedConnection);
@@ -110,13 +119,39 @@ void CKorvoMediaPlayerDlg::UpdateData(bool saveAndValidate) {
     DoDataExchange(saveAndValidate);
 }
 
+// The statics show the session's times and the file list's numbers; the
+// numbers are derived from the list and are never read back.
 void CKorvoMediaPlayerDlg::DoDataExchange(bool save) {
-    DdxText(GetDlgItem(1027), m_curTime, save);
+    float curTime = Shown().CurTime();
+    float totalTime = Shown().TotalTime();
+    int fileCount = Files().Count();
+    int fileNumber = Files().Number();
+    DdxText(GetDlgItem(kIdcCurTime), curTime, save);
     if (!save) ShowSteppedTime();
-    DdxText(GetDlgItem(1028), m_totalTime, save);
-    m_fileCombo = dynamic_cast<CXTipComboBox*>(GetDlgItem(1037));
-    DdxText(GetDlgItem(1041), m_fileCount, save);
-    DdxText(GetDlgItem(1042), m_fileNumber, save);
+    DdxText(GetDlgItem(kIdcTotalTime), totalTime, save);
+    m_fileCombo = dynamic_cast<CXTipComboBox*>(GetDlgItem(kIdcFileCombo));
+    DdxText(GetDlgItem(kIdcFileCount), fileCount, save);
+    DdxText(GetDlgItem(kIdcFileNumber), fileNumber, save);
+    if (!save) return;
+    Shown().SetCurTime(curTime);
+    Shown().SetTotalTime(totalTime);
+}
+
+// The channel boxes, the sound's box and the trackbar show the session's
+// state; then the statics.
+void CKorvoMediaPlayerDlg::ShowSessionState() {
+    for (int i = 0; i < korvo::session::kChannels; ++i) {
+        SetChecked(ChannelBox(i), Shown().Checked(i));
+        EnableControl(ChannelBox(i), Shown().BoxEnabled(i));
+    }
+    SetChecked(kIdcAudio, Shown().SoundChecked());
+    if (auto* bar = qobject_cast<QSlider*>(GetDlgItem(kIdcTrackbar))) {
+        if (bar->value() != Shown().Trackbar()) {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(Shown().Trackbar());
+        }
+    }
+    UpdateData(false);
 }
 
 void CKorvoMediaPlayerDlg::SetUpToolTips() {

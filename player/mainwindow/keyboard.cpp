@@ -4,7 +4,10 @@
 #include <QKeySequence>
 #include <QSlider>
 
+#include "player/mainwindow/control_ids.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
+
+using namespace korvo::mainwindow;
 
 namespace {
 
@@ -19,7 +22,9 @@ void CKorvoMediaPlayerDlg::CreateShortcuts() {
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, handler] {
-            if (!m_busy) handler();
+            if (m_busy) return;
+            handler();
+            ShowSessionState();
         });
         addAction(action);
     };
@@ -48,16 +53,12 @@ void CKorvoMediaPlayerDlg::CreateShortcuts() {
 }
 
 void CKorvoMediaPlayerDlg::OnPlayPauseKey() {
-    if (m_runningMask != 0) OnPause();
+    if (Shown().Running() != 0) OnPause();
     else OnPlay();
 }
 
 void CKorvoMediaPlayerDlg::SeekBy(double seconds) {
-    if (m_currentFile == -1 || m_totalTime <= 0.0f) return;
-    const double target = std::clamp(static_cast<double>(m_curTime) + seconds, 0.0,
-                                     static_cast<double>(m_totalTime));
-    SetTrackbar(static_cast<int>(target * 1000.0 / m_totalTime));
-    SeekShownTo(target);
+    m_session->SeekAlong(static_cast<double>(Shown().CurTime()) + seconds);
 }
 
 void CKorvoMediaPlayerDlg::ToggleFullScreen() {
@@ -68,25 +69,25 @@ void CKorvoMediaPlayerDlg::ToggleFullScreen() {
 // Enlarges quad channel `channel` into the large pane, or (any channel, or
 // -1 from the large pane) returns to the four panes.
 void CKorvoMediaPlayerDlg::ToggleEnlarged(int channel) {
-    QWidget* large = GetDlgItem(1008);
+    QWidget* large = GetDlgItem(kIdcSinglePane);
     if (m_enlarged >= 0) {
         m_enlarged = -1;
         large->hide();
-        for (int i = 0; i < 4; ++i) {
-            GetDlgItem(1000 + i)->show();
-            GetDlgItem(1004 + i)->show();
-            ChannelGraph* graph = m_slotGraph[SlotOf(i)];
-            if (IsChecked(1021 + i) && graph != nullptr) graph->FitVideoToPane(PaneOf(i, false));
+        for (int i = 0; i < korvo::session::kChannels; ++i) {
+            GetDlgItem(kIdcFirstPaneLabel + i)->show();
+            GetDlgItem(QuadPane(i))->show();
         }
+        Shown().ForEachShown(
+            [&](int shown, ChannelGraph& graph) { graph.FitVideoToPane(PaneOf(shown, false)); });
         return;
     }
     if (channel < 0 || !large->isHidden()) return;
-    ChannelGraph* graph = m_slotGraph[SlotOf(channel)];
-    if (!IsChecked(1021 + channel) || graph == nullptr) return;
+    ChannelGraph* graph = Shown().GraphOf(channel);
+    if (!Shown().Checked(channel) || graph == nullptr) return;
     m_enlarged = channel;
-    for (int i = 0; i < 4; ++i) {
-        GetDlgItem(1000 + i)->hide();
-        GetDlgItem(1004 + i)->hide();
+    for (int i = 0; i < korvo::session::kChannels; ++i) {
+        GetDlgItem(kIdcFirstPaneLabel + i)->hide();
+        GetDlgItem(QuadPane(i))->hide();
     }
     large->show();
     graph->FitVideoToPane(large);

@@ -14,7 +14,7 @@
 #include "player/mainwindow/program_strings.h"
 #include "player/mainwindow/resource_images.h"
 #include "player/mainwindow/window_messages.h"
-#include "player/recording/split_runner.h"
+#include "platform/message_box.h"
 
 using namespace korvo::mainwindow;
 
@@ -27,18 +27,23 @@ constexpr int kMinHeight = 348;
 }  // namespace
 
 CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory graphs)
-    : QDialog(nullptr), m_probeFactory(std::move(probe)), m_graphFactory(std::move(graphs)) {
+    : QDialog(nullptr), m_probeFactory(std::move(probe)) {
     m_hIcon = LoadIconResource(kIconApplication);
+    m_session = std::make_unique<korvo::session::PlaybackSession>(
+        std::move(graphs), this,
+        [](const std::string& message) { korvo::platform::ShowMessage(message, kProgramName); });
+    // What the window shows of a recording goes before the recording does.
+    m_session->OnBeforeClose([this] {
+        AbortAviExport();
+        ForgetTimeline();
+    });
 }
 
 CKorvoMediaPlayerDlg::~CKorvoMediaPlayerDlg() {
     qApp->removeEventFilter(this);
     // No graph may outlive the panes its pictures sit in.
     ForgetTimeline();
-    m_slotGraph.fill(nullptr);
-    m_audioGraph = nullptr;
-    for (auto& recording : m_recordings) recording->TearDown();
-    m_recordings.clear();
+    m_session.reset();
     if (m_probe) m_probe->DestroyGraph();
     for (GstElement* device : m_audioDevices) gst_object_unref(device);
 }
@@ -137,7 +142,7 @@ bool CKorvoMediaPlayerDlg::eventFilter(QObject* watched, QEvent* event) {
 void CKorvoMediaPlayerDlg::closeEvent(QCloseEvent* event) {
     if (m_busy) {
         m_closeWhenIdle = true;
-        if (m_splitter) m_splitter->Cancel();
+        m_session->CancelOpen();
         event->ignore();
         return;
     }

@@ -1,6 +1,9 @@
-// The main window: one modal dialog that owns all run-time state of the
-// player (file list, open recording with its graphs, temporary folders,
-// display slots, timers). Its handlers are spread over files named for the
+// The main window: one modal dialog over a playback session. The session
+// (player/session/) holds the file list, the open recording with its graphs
+// and the shown channels; the window turns its controls' events into
+// session calls and shows the session's state in its controls. What is
+// the window's own is its controls, menus, timers and the views of panes,
+// stills and exports. Its handlers are spread over files named for the
 // feature they serve; this header is the one map of them.
 #pragma once
 
@@ -17,11 +20,11 @@
 #include <vector>
 
 #include "player/mainwindow/image_codec_session.h"
-#include "player/playback/channel_graph.h"
-#include "player/mainwindow/records.h"
 #include "player/mainwindow/startup_probe.h"
 #include "player/mainwindow/tool_tip_control.h"
-#include "player/recording/recording_activity.h"
+#include "player/playback/channel_graph.h"
+#include "player/mainwindow/records.h"
+#include "player/session/playback_session.h"
 
 class BitmapButton;
 class CXTipComboBox;
@@ -35,9 +38,6 @@ namespace korvo::mainwindow {
 class PopupMenuMessage;
 class ActivityStrips;
 class RangeMarks;
-}
-namespace korvo::recording {
-class SplitRunner;
 }
 
 class CKorvoMediaPlayerDlg : public QDialog {
@@ -70,6 +70,12 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // command line).
     void OpenAtStart(std::vector<std::string> paths);
 
+    // The playback session the window shows: the file list, the open
+    // recording and the shown channels.
+    const korvo::session::PlaybackSession& Session() const { return *m_session; }
+    // The folder still pictures are written to.
+    const std::string& PictureFolder() const { return m_picDir; }
+
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +100,7 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void ConnectControls();
     void ConnectMenu();
     void OnCommand(int id);
+    void DispatchCommand(int id);
     void OnInitMenuPopup(QMenu* popup);
     void OnUpdateCommand(QAction* item, int id);
     bool PreTranslateMessage(QObject* target, QEvent* event);
@@ -107,8 +114,7 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void OnLoad();
     void OnFileLoad();
     void OnDropFiles(const std::vector<std::string>& paths);
-    void OpenRecording(const std::string& path, int index);
-    std::string SplitRecording(const std::string& path);
+    void OpenRecording(int index);
 
     // File list and navigation.
     void OnNext();
@@ -116,7 +122,6 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void OnStart();
     void OnDelete();
     void OpenFileEntry(int index);
-    void RemoveFileEntry(int index);
     void AppendFileEntry(const std::string& path);
     long OnAppendFileMessage(const std::string& path);
     long OnRemoveFileMessage(long index);
@@ -127,7 +132,6 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // Closing files and temporary folders.
     void CloseAllRecordings();
     bool CloseFiles(bool all);
-    void DeleteTempFolder(const std::string& folder);
     void OnFileClose();
     void OnFileCloseAll();
     void OnFileExit();
@@ -144,18 +148,13 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void OnTimer(int id);
     long OnGraphNotify(long tag);
     void AttachChannel(ChannelGraph* graph, int slot, int channel);
-    void DetachChannel(int slot);
     void DetachSingleChannel();
 
     // Channel views and layout.
-    bool ShowQuad(int recordingIndex);
-    bool ShowSingle(int recordingIndex);
+    bool ShowQuad();
+    bool ShowSingle();
     void OnCheckChannel(int k);
-    void SeekCheckedChannels(int position);
     void LayoutChannels(Recording& recording, bool single);
-    void AudioFollowChannel(Recording& recording, bool on);
-    void AttachAudio();
-    void DetachAudio();
     void OnSize(int type, int cx, int cy);
     void OnPlayList();
 
@@ -170,33 +169,19 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void OnRotateRight();
     void OnRotateLeft();
 
-  public:
-    // Run-time state, in declaration order of the window class. Graph
-    // references in the slot arrays and m_audioGraph are borrowed from the
-    // open Recording.
-    std::uint8_t m_channelMask = 0;
+    // The controls show the session's state: the channel boxes, the
+    // trackbar, the times and the file numbers (data_exchange.cpp).
+    void ShowSessionState();
+
+    // The window's own state, in declaration order of the window class.
     korvo::mainwindow::GdiplusStartupInput m_gdiplusStartupInput;
     korvo::mainwindow::GdiplusToken m_gdiplusToken = 0;
-    std::vector<std::unique_ptr<Recording>> m_recordings;
-    std::vector<std::string> m_tempFolders;
     std::vector<GstElement*> m_audioDevices;  // one reference each, held for the window's life
-    std::vector<std::unique_ptr<FileEntry>> m_fileList;
     ToolTipControl m_toolTip;
     QIcon m_hIcon;
-    long m_savedVolume = 0;
-    int m_currentFile = -1;
     int m_audioDevice = 0;
-    int m_audioChannel = -1;
     int m_aviNextChannel = 0;
-    float m_totalTime = 0.0f;
-    float m_curTime = 0.0f;
-    std::uint8_t m_runningMask = 0;
     QMenu* m_menu = nullptr;
-    ChannelGraph* m_audioGraph = nullptr;
-    std::array<ChannelGraph*, 4> m_slotGraph{};
-    std::array<double, 4> m_slotDuration{};
-    std::array<bool, 4> m_slotShown{};
-    bool m_audioShown = false;
     QRect m_rcClient;
     int m_paneLeft = 0;
     int m_barGap = 0;
@@ -204,8 +189,7 @@ class CKorvoMediaPlayerDlg : public QDialog {
     std::string m_picDir;
     BitmapButton* m_btnPlayList = nullptr;
     CXTipComboBox* m_fileCombo = nullptr;
-    int m_fileCount = 0;
-    int m_fileNumber = 0;
+    std::unique_ptr<korvo::session::PlaybackSession> m_session;
 
   private:
     // Loading helpers (loading.cpp).
@@ -215,7 +199,6 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void EndBusy();
     // Seeks of a dragged trackbar are coalesced (transport.cpp).
     void SeekToTrackbar();
-    void SeekShownTo(double seconds);
     // Keys and view toggles beyond the commands (keyboard.cpp).
     void CreateShortcuts();
     void OnPlayPauseKey();
@@ -226,13 +209,11 @@ class CKorvoMediaPlayerDlg : public QDialog {
     bool IsChecked(int id) const;
     void SetChecked(int id, bool checked);
     void EnableControl(int id, bool enabled);
-    void SetTrackbar(int position);
-    int TrackbarPosition() const;
-    double TrackbarSeconds() const;
-    Recording* CurrentRecording();
     QWidget* PaneOf(int channel, bool single);
-    void TearDownRecording(Recording& recording);
     void FillFileListMenu(QMenu* menu);
+    // Short names for the session's parts.
+    korvo::session::ShownChannels& Shown() { return m_session->Shown(); }
+    korvo::session::FileList& Files() { return m_session->Files(); }
 
     // Rotation, still pictures and audio devices (rotation_commands.cpp,
     // still_commands.cpp, audio_devices.cpp).
@@ -250,12 +231,10 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // AVI export (avi_export_commands.cpp): the selected channels one after
     // another, each through an export graph of its own; the File menu's
     // item 1031 is disabled while a channel is written.
-  public:
     // Stops a running export and removes the file it was writing; nothing
     // when none runs. Must come before the open recording's files go.
     void AbortAviExport();
 
-  private:
     struct AviExportRun;
     struct AviExportRunDeleter {
         void operator()(AviExportRun* run) const;
@@ -294,10 +273,10 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // The span for a cut of a channel file, in ms: the cut finds the key
     // picture itself and keeps pictures up to `endMs`; false when empty.
     static bool ChannelSpanMs(const ExportSpan& span, std::int64_t& startMs, std::int64_t& endMs);
-    korvo::recording::RecordingActivity m_splitActivity;  // from the split to the recording
     korvo::mainwindow::ActivityStrips* m_strips = nullptr;
     korvo::mainwindow::RangeMarks* m_rangeMarks = nullptr;
-    const Recording* m_timelineRecording = nullptr;  // whose figures the strips show
+    // Whose figures the strips show.
+    const Recording* m_timelineRecording = nullptr;
     ExportSpan m_range;
 
     // Review of footage: one playback speed for the whole set
@@ -306,33 +285,20 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void ChangeSpeed(int steps);
     void ResetSpeed();
     void SetSpeedIndex(int index);
-    double Speed() const;
-    // A graph joining the shown set takes the set's speed where it stands.
-    void MatchSpeed(ChannelGraph* graph);
-    double CurrentSeconds();
     void ShowSpeed();
     void PlaceSpeedText();
     void StepFrame(bool forward);
-    // Where Play and Pause put the channels: the stepped picture, else the
-    // trackbar's position.
-    double ResumeSeconds() const;
-    void EndStepping();
     // While stepping the time shows to the millisecond.
     void ShowSteppedTime();
     void ResetZoomUnderCursor();
-    int m_speedIndex = 2;  // into the speeds, 1/4 to 8; 2 is normal
-    double m_stepTime = -1.0;  // the stepped picture's time; -1 when not stepping
     class QLabel* m_speedText = nullptr;
 
     ProbeGraphFactory m_probeFactory;
-    GraphFactory m_graphFactory;
     // A recording is being opened: commands wait until it is done.
     bool m_busy = false;
     bool m_closeWhenIdle = false;
-    korvo::recording::SplitRunner* m_splitter = nullptr;
     class QProgressDialog* m_splitProgress = nullptr;
     std::vector<std::string> m_startFiles;
-    std::string m_failedSplitFolder;
     int m_pendingSeek = -1;
     // The quad channel shown enlarged by a double click; -1 for none.
     int m_enlarged = -1;

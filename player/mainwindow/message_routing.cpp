@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QSlider>
 
+#include "player/mainwindow/control_ids.h"
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/window_messages.h"
@@ -47,9 +48,15 @@ void CKorvoMediaPlayerDlg::ConnectMenu() {
     LayOutFrame();
 }
 
+// Every command ends with the controls showing the session's state.
 void CKorvoMediaPlayerDlg::OnCommand(int id) {
     // Opening a recording runs the event loop; commands wait until it ends.
     if (m_busy) return;
+    DispatchCommand(id);
+    ShowSessionState();
+}
+
+void CKorvoMediaPlayerDlg::DispatchCommand(int id) {
     if (id >= kCmdFileListFirst && id <= kCmdFileListLast) return OnFileListItem(id);
     if (id >= kCmdAudioDeviceFirst && id <= kCmdAudioDeviceLast) return OnAudioDevice(id);
     switch (id) {
@@ -61,46 +68,46 @@ void CKorvoMediaPlayerDlg::OnCommand(int id) {
             return OnFileClose();
         case kCmdCloseAllFiles:
             return OnFileCloseAll();
-        case 1016:
+        case kIdcPlay:
             return OnPlay();
-        case 1017:
+        case kIdcPause:
             return OnPause();
-        case 1020:
+        case kIdcStop:
             return OnStop();
-        case 1011:
+        case kIdcReplay:
             return OnReplay();
-        case 1012:
+        case kIdcMute:
             return OnMute();
-        case 1035:
+        case kCmdSaveBmp:
             return OnSaveBmp();
-        case 1036:
+        case kCmdSaveJpeg:
             return OnSaveJpeg();
         case kCmdSnapshotAll:
             return OnSnapshotAllChannels();
-        case 1031:
+        case kCmdExportAvi:
             return OnExportAvi();
         case kCmdExportRange:
             return OnExportRange();
-        case 1009:
+        case kIdcLoad:
             return OnLoad();
-        case 1021:
-        case 1022:
-        case 1023:
-        case 1024:
-            return OnCheckChannel(id - 1021);
-        case 1032:
+        case ChannelBox(0):
+        case ChannelBox(1):
+        case ChannelBox(2):
+        case ChannelBox(3):
+            return OnCheckChannel(id - kIdcFirstChannelBox);
+        case kIdcPlayList:
             return OnPlayList();
-        case 1026:
+        case kIdcNext:
             return OnNext();
-        case 1030:
+        case kIdcPrev:
             return OnPrev();
-        case 1038:
+        case kIdcDelete:
             return OnDelete();
-        case 1039:
+        case kIdcStart:
             return OnStart();
-        case 1043:
+        case kIdcRotateRight:
             return OnRotateRight();
-        case 1047:
+        case kIdcRotateLeft:
             return OnRotateLeft();
         default:
             return;
@@ -133,9 +140,10 @@ bool CKorvoMediaPlayerDlg::PreTranslateMessage(QObject* target, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && !m_busy) {
         for (auto* widget = qobject_cast<QWidget*>(target); widget; widget = widget->parentWidget()) {
             const int id = widget->objectName().toInt();
-            if ((id >= 1004 && id <= 1008) || widget == m_clientArea) {
-                if (id >= 1004 && id <= 1008) ToggleEnlarged(id == 1008 ? -1 : id - 1004);
-                return id >= 1004 && id <= 1008;
+            const bool pane = id >= kIdcFirstQuadPane && id <= kIdcSinglePane;
+            if (pane || widget == m_clientArea) {
+                if (pane) ToggleEnlarged(id == kIdcSinglePane ? -1 : id - kIdcFirstQuadPane);
+                return pane;
             }
         }
     }

@@ -24,14 +24,14 @@ std::int64_t Milliseconds(double seconds) {
 }  // namespace
 
 void CKorvoMediaPlayerDlg::OnExportRange() {
-    if (m_currentFile == -1 || m_busy) return;
+    if (!m_session->HasCurrentFile() || m_busy) return;
     RefreshTimeline();
     if (m_range.inSeconds < 0.0 || m_range.outSeconds <= m_range.inSeconds) {
         korvo::platform::ShowMessage(
             "Mark the range first: press i at its start and o at its end.", kProgramName);
         return;
     }
-    const Recording* recording = CurrentRecording();
+    const Recording* recording = m_session->Current();
     if (recording == nullptr || recording->activity.Empty()) {
         korvo::platform::ShowMessage(
             "A range can be exported from a recording that was split into channels.",
@@ -47,7 +47,7 @@ void CKorvoMediaPlayerDlg::OnExportRange() {
 
 bool CKorvoMediaPlayerDlg::ChannelSpan(int channel, const ExportSpan& span,
                                        std::uint64_t& startNs, std::uint64_t& stopNs) {
-    const Recording* recording = CurrentRecording();
+    const Recording* recording = m_session->Current();
     if (recording == nullptr || channel < 0 || channel > 3) return false;
     const std::int64_t key =
         recording->activity.channels[channel].KeyAtOrBefore(Milliseconds(span.inSeconds));

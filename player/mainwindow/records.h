@@ -1,16 +1,12 @@
-// The records the main window keeps for its file list and its open
-// recording.
+// The records of the window's file list and its open recording, which the
+// playback session keeps.
 #pragma once
 
-#include <string>
-
 #include "player/recording/loaded_recording.h"
+#include "player/session/file_list.h"
 
 // One entry of the file list.
-struct FileEntry {
-    int slot = -1;     // index in m_recordings while this file's recording is open
-    std::string path;  // as the user chose or dropped it
-};
+using FileEntry = korvo::session::FileEntry;
 
 // One open recording: its graphs, view and channel mask.
 using Recording = korvo::recording::LoadedRecording;

@@ -30,12 +30,10 @@ void CKorvoMediaPlayerDlg::OnSnapshotAllChannels() {
 // among the playing channels, or, with none playing, the frame at the first
 // channel's position.
 void CKorvoMediaPlayerDlg::TakeStills(bool jpeg, bool sameTime) {
-    if (m_currentFile == -1 || m_busy) return;
+    if (!m_session->HasCurrentFile() || m_busy) return;
     std::vector<std::pair<int, ChannelGraph*>> shown;
-    for (int i = 0; i < 4; ++i) {
-        ChannelGraph* graph = IsChecked(1021 + i) ? m_slotGraph[SlotOf(i)] : nullptr;
-        if (graph != nullptr) shown.emplace_back(i, graph);
-    }
+    Shown().ForEachShown(
+        [&](int channel, ChannelGraph& graph) { shown.emplace_back(channel, &graph); });
     double common = -1.0;
     bool anyRunning = false;
     for (auto& [channel, graph] : shown) {
@@ -68,7 +66,7 @@ void CKorvoMediaPlayerDlg::TakeStills(bool jpeg, bool sameTime) {
         if (graph->IsRunning()) continue;
         double seconds = 0.0;
         if (sameTime && common >= 0.0) seconds = common;
-        else if (!graph->GetPositionSeconds(seconds)) seconds = TrackbarSeconds();
+        else if (!graph->GetPositionSeconds(seconds)) seconds = Shown().TrackbarSeconds();
         graph->SeekToSeconds(seconds);
     }
 }

@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "player/mainwindow/activity_strips.h"
+#include "player/mainwindow/control_ids.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/range_marks.h"
 
+using namespace korvo::mainwindow;
 using korvo::mainwindow::ActivityStrips;
 using korvo::mainwindow::RangeMarks;
 
@@ -20,7 +22,7 @@ constexpr int kRefreshMs = 200;
 }  // namespace
 
 void CKorvoMediaPlayerDlg::CreateTimeline() {
-    auto* bar = qobject_cast<QSlider*>(GetDlgItem(1029));
+    auto* bar = qobject_cast<QSlider*>(GetDlgItem(kIdcTrackbar));
     if (bar == nullptr) return;
     m_rangeMarks = new RangeMarks(bar);
     m_rangeMarks->setObjectName(QStringLiteral("range-marks"));
@@ -34,11 +36,11 @@ void CKorvoMediaPlayerDlg::CreateTimeline() {
 
 void CKorvoMediaPlayerDlg::RefreshTimeline() {
     if (m_strips == nullptr || m_rangeMarks == nullptr) return;
-    const Recording* recording = CurrentRecording();
+    const Recording* recording = m_session->HasCurrentFile() ? m_session->Current() : nullptr;
     // Marks belong to the recording they were made on.
     if (recording != m_timelineRecording) m_range = {};
     m_timelineRecording = recording;
-    const double total = static_cast<double>(m_totalTime);
+    const double total = static_cast<double>(Shown().TotalTime());
     m_strips->Show(recording != nullptr ? &recording->activity : nullptr, total);
     m_rangeMarks->Show(m_range.inSeconds, m_range.outSeconds, total);
 }
@@ -53,24 +55,22 @@ void CKorvoMediaPlayerDlg::ForgetTimeline() {
 }
 
 void CKorvoMediaPlayerDlg::OnTimelineSeek(double seconds) {
-    if (m_currentFile == -1 || m_totalTime <= 0.0f || m_busy) return;
-    const double target = std::clamp(seconds, 0.0, static_cast<double>(m_totalTime));
-    SetTrackbar(static_cast<int>(target * 1000.0 / m_totalTime));
-    SeekShownTo(target);
+    if (m_busy) return;
+    if (m_session->SeekAlong(seconds)) ShowSessionState();
 }
 
 void CKorvoMediaPlayerDlg::MarkRangeStart() {
-    if (m_currentFile == -1) return;
+    if (!m_session->HasCurrentFile()) return;
     RefreshTimeline();
-    m_range.inSeconds = m_curTime;
+    m_range.inSeconds = Shown().CurTime();
     if (m_range.outSeconds <= m_range.inSeconds) m_range.outSeconds = -1.0;
     RefreshTimeline();
 }
 
 void CKorvoMediaPlayerDlg::MarkRangeEnd() {
-    if (m_currentFile == -1) return;
+    if (!m_session->HasCurrentFile()) return;
     RefreshTimeline();
-    m_range.outSeconds = m_curTime;
+    m_range.outSeconds = Shown().CurTime();
     if (m_range.inSeconds >= m_range.outSeconds) m_range.inSeconds = -1.0;
     RefreshTimeline();
 }

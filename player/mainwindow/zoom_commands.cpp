@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "player/mainwindow/control_ids.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/playback/video_window.h"
 
+using namespace korvo::mainwindow;
 using korvo::playback::VideoWindow;
 
 void CKorvoMediaPlayerDlg::ResetZoomUnderCursor() {
@@ -13,7 +15,7 @@ void CKorvoMediaPlayerDlg::ResetZoomUnderCursor() {
         if (auto* picture = dynamic_cast<VideoWindow*>(w)) return picture->ResetZoom();
         if (w == this) break;
     }
-    for (int pane = 1004; pane <= 1008; ++pane) {
+    for (int pane = kIdcFirstQuadPane; pane <= kIdcSinglePane; ++pane) {
         if (QWidget* item = GetDlgItem(pane)) {
             for (QWidget* child : item->findChildren<QWidget*>()) {
                 if (auto* picture = dynamic_cast<VideoWindow*>(child)) picture->ResetZoom();

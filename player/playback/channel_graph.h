@@ -86,6 +86,9 @@ class ChannelGraph {
     // Read by the window after RenderChannelFile.
     bool mIsContainer = false;
     std::string mFilePath;
+    // The recording's channel (1..4) this graph's file holds, set by whoever
+    // builds the graph before rendering; 0 when it is no channel of a split.
+    int mChannel = 0;
     double mDuration = 0.0;
     int mFullSizeVideo = 0;
 };

@@ -58,16 +58,4 @@ bool WriteRotationSetting(int channel, int mode) {
     return written;
 }
 
-int ChannelOfFile(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t at = name.rfind("Video");
-    const std::size_t digit = at == std::string::npos ? at : at + 5;
-    if (digit >= name.size() || !std::isdigit(static_cast<unsigned char>(name[digit]))) return 0;
-    // The digit must end the name's stem: "Video12.kvx" is no channel.
-    if (digit + 1 < name.size() && name[digit + 1] != '.') return 0;
-    const int channel = name[digit] - '0';
-    return IsChannel(channel) ? channel : 0;
-}
-
 }  // namespace korvo::playback

@@ -22,8 +22,4 @@ bool WriteRotationSetting(int mode);
 // Sets key "Rotation" and, for a known channel, the channel's own key.
 bool WriteRotationSetting(int channel, int mode);
 
-// The channel (1..4) a channel file of a split holds, from its name
-// ("Video2.kvx", "<recording>_Video2.asf"); 0 when the name does not say.
-int ChannelOfFile(const std::string& path);
-
 }  // namespace korvo::playback

@@ -1,23 +1,16 @@
 #include "player/recording/loaded_recording.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <strings.h>
+#include "player/recording/temp_folders.h"
 
 namespace korvo::recording {
 namespace {
 
 constexpr int kMaskBits = 8;
 
-std::string NameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool Holds(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
+bool EndsWith(const std::string& text, const char* tail) {
+    const std::string end = tail;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 }  // namespace
@@ -29,35 +22,23 @@ void TearDownGraph(std::unique_ptr<ChannelGraph>& graph) {
     graph.reset();
 }
 
-std::vector<std::string> ListChannelFiles(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return {};
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        struct stat info {};
-        const std::string path = folder + "/" + name;
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(name);
-    }
-    ::closedir(dir);
-    // Directory order is arbitrary here; the channels are numbered by name.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return ::strcasecmp(a.c_str(), b.c_str()) < 0;
-    });
-    std::vector<std::string> paths;
-    for (const std::string& name : names) paths.push_back(folder + "/" + name);
-    return paths;
-}
-
 LoadedRecording::LoadedRecording(GraphFactory factory, QWidget* owner)
     : m_factory(std::move(factory)), m_owner(owner) {}
 
+// Graphs go before their files.
 LoadedRecording::~LoadedRecording() {
     TearDown();
+    if (!m_folder.empty()) DeleteSplitFolder(m_folder);
+}
+
+const std::string& LoadedRecording::ChannelPath(int graph) const {
+    static const std::string kNone;
+    if (graph < 0 || graph >= static_cast<int>(m_channelPaths.size())) return kNone;
+    return m_channelPaths[static_cast<std::size_t>(graph)];
 }
 
 std::unique_ptr<ChannelGraph> LoadedRecording::Build(const std::string& path, bool& created,
-                                                     bool soundOnly) {
+                                                     bool soundOnly, int channel) {
     created = false;
     std::unique_ptr<ChannelGraph> graph = m_factory ? m_factory() : nullptr;
     if (!graph) return nullptr;
@@ -66,6 +47,7 @@ std::unique_ptr<ChannelGraph> LoadedRecording::Build(const std::string& path, bo
         return nullptr;
     }
     created = true;
+    graph->mChannel = channel;
     graph->SetStartGroup(&m_starts);
     const bool rendered = soundOnly ? graph->RenderSoundOf(path) : graph->RenderChannelFile(path);
     if (!rendered) {
@@ -77,41 +59,32 @@ std::unique_ptr<ChannelGraph> LoadedRecording::Build(const std::string& path, bo
 
 void LoadedRecording::AddVideo(const std::string& path, int position, Built& built) {
     bool created = false;
-    std::unique_ptr<ChannelGraph> graph = Build(path, created);
+    std::unique_ptr<ChannelGraph> graph = Build(path, created, false, position + 1);
     if (!graph) return;
     ++built.videoGraphs;
     if (position >= 0 && position < kMaskBits) built.mask |= std::uint8_t(1u << position);
     built.fullSizeSum += graph->mFullSizeVideo;
     graphs.push_back(std::move(graph));
+    m_channelPaths.push_back(path);
 }
 
-LoadedRecording::Built LoadedRecording::LoadChannelFolder(const std::string& folder,
-                                                          int soundChannel) {
+LoadedRecording::Built LoadedRecording::LoadSplit(const SplitFiles& files, int soundChannel) {
     Built built;
-    int position = 0;
-    std::string soundCarrier;
-    const std::string carrierName = "_Video" + std::to_string(soundChannel + 1) + ".asf";
-    for (const std::string& path : ListChannelFiles(folder)) {
-        const std::string name = NameOf(path);
-        if (Holds(name, ".wav")) {
-            bool created = false;
-            std::unique_ptr<ChannelGraph> graph = Build(path, created);
-            if (graph && !audioGraph) audioGraph = std::move(graph);
-            else TearDownGraph(graph);
-            // The sound takes no channel position, unless its graph could
-            // not even be made.
-            if (created) --position;
-        } else if (Holds(name, ".kvx") || Holds(name, ".asf")) {
-            if (name.size() > carrierName.size() &&
-                name.compare(name.size() - carrierName.size(), carrierName.size(), carrierName) == 0)
-                soundCarrier = path;
-            AddVideo(path, position, built);
-        }
-        ++position;
-    }
-    if (!audioGraph && !soundCarrier.empty()) {
+    this->soundChannel = soundChannel;
+    if (!files[0].empty()) {
         bool created = false;
-        audioGraph = Build(soundCarrier, created, true);
+        audioGraph = Build(files[0], created);
+    }
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const std::string& path = files[static_cast<std::size_t>(channel + 1)];
+        if (!path.empty()) AddVideo(path, channel, built);
+    }
+    // After an AV-sync split the sound is in its channel's own file.
+    const bool carried = soundChannel >= 0 && soundChannel < kChannelCount;
+    if (!audioGraph && carried) {
+        const std::string& carrier = files[static_cast<std::size_t>(soundChannel + 1)];
+        bool created = false;
+        if (EndsWith(carrier, ".asf")) audioGraph = Build(carrier, created, true, soundChannel + 1);
     }
     channelMask = built.mask;
     return built;
@@ -126,6 +99,7 @@ LoadedRecording::Built LoadedRecording::LoadOwnFile(const std::string& path) {
         built.videoGraphs = 1;
         built.fullSizeSum = graph->mFullSizeVideo;
         graphs.push_back(std::move(graph));
+        m_channelPaths.push_back(path);
     }
     channelMask = built.mask;
     return built;

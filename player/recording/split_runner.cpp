@@ -74,6 +74,9 @@ SplitOutcome SplitRunner::Run(const std::string& path) {
     } else if (result >= 1) {
         outcome.kind = SplitOutcome::Kind::Split;
         outcome.activity = TakeLastSplitActivity();
+        const kvx_split_stats* stats = kvx_last_split_stats();
+        for (std::size_t slot = 0; slot < outcome.channelPaths.size(); ++slot)
+            outcome.channelPaths[slot] = stats->channel_path[slot];
     } else if (result < 0) {
         outcome.messages.push_back(SplitFailureMessage(result));
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct SplitOutcome {
     std::vector<std::string> messages;
     // What the split saw of each channel's pictures (Split only).
     RecordingActivity activity;
+    // The files the split wrote, by slot: 0 the sound file (none after an
+    // AV-sync split), 1..4 the channels; "" where it wrote none (Split only).
+    std::array<std::string, 5> channelPaths;
 };
 
 class SplitRunner : public QObject {

@@ -178,7 +178,6 @@ class ControlsTest : public QObject {
         QVERIFY(!button->UpBitmap().isNull());
         QVERIFY(!button->DownBitmap().isNull());
         QCOMPARE(button->size(), button->UpBitmap().size());
-        QCOMPARE(m_dlg->m_btnPlayList, button);
     }
 
     void trackbarRange() {
@@ -196,18 +195,20 @@ class ControlsTest : public QObject {
         m_dlg->resize(before);
     }
 
-    // Start-up leaves the members as the first handlers expect them.
-    void membersAfterStartUp() {
-        QCOMPARE(m_dlg->m_currentFile, -1);
-        QCOMPARE(m_dlg->m_audioChannel, -1);
-        QCOMPARE(m_dlg->m_fileCombo, dynamic_cast<CXTipComboBox*>(m_dlg->GetDlgItem(1037)));
-        QVERIFY(m_dlg->m_gdiplusToken != 0);
-        QCOMPARE(m_dlg->m_rcClient, QRect(0, 0, 698, 713));
-        QCOMPARE(m_dlg->m_paneLeft, 30);
-        QCOMPARE(m_dlg->m_barGap, 1);  // trackbar top 621, pane bottom 2 + 618
-        QVERIFY(QString::fromStdString(m_dlg->m_picDir).endsWith("/Pic/"));
-        QVERIFY(QFileInfo(QString::fromStdString(m_dlg->m_picDir)).isDir());
-        for (ChannelGraph* graph : m_dlg->m_slotGraph) QCOMPARE(graph, nullptr);
+    // Start-up leaves the session as the first handlers expect it: nothing
+    // open, nothing shown, and the pictures' folder made.
+    void sessionAfterStartUp() {
+        const korvo::session::PlaybackSession& session = m_dlg->Session();
+        QCOMPARE(session.Files().Current(), -1);
+        QCOMPARE(session.SoundChannel(), -1);
+        QVERIFY(session.Current() == nullptr);
+        for (int channel = 0; channel < 4; ++channel) {
+            QCOMPARE(session.Shown().GraphOf(channel), nullptr);
+            QVERIFY(!session.Shown().Checked(channel));
+        }
+        QCOMPARE(m_dlg->ClientArea()->rect(), QRect(0, 0, 698, 713));
+        QVERIFY(QString::fromStdString(m_dlg->PictureFolder()).endsWith("/Pic/"));
+        QVERIFY(QFileInfo(QString::fromStdString(m_dlg->PictureFolder())).isDir());
     }
 
   private:

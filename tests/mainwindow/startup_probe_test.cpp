@@ -42,7 +42,7 @@ class StartupProbeTest : public QObject {
         QCOMPARE(log->destroyed, 1);
         QCOMPARE(log->deleted, 1);
         QVERIFY(!dlg.Menu());  // start-up stopped at the probe
-        QVERIFY(dlg.m_picDir.find("/Pic") == std::string::npos);
+        QVERIFY(dlg.PictureFolder().find("/Pic") == std::string::npos);
         QCOMPARE(finished.count(), 0);  // the close request is posted, not sent
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));

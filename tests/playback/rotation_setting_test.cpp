@@ -10,25 +10,6 @@
 namespace korvo::playback {
 namespace {
 
-struct FileCase {
-    const char* path;
-    int channel;
-};
-
-TEST(ChannelOfFileTest, TheSplitsNamesSayTheChannel) {
-    for (const FileCase& c : {FileCase{"/tmp/tempFile1/Video1.kvx", 1},
-                              FileCase{"/tmp/tempFile1/Video4.kvx", 4},
-                              FileCase{"/tmp/x/rec_Video3.asf", 3},
-                              FileCase{"Video2.kvx", 2},
-                              FileCase{"/tmp/Video2/Audio1.wav", 0},
-                              FileCase{"/tmp/x/Video5.kvx", 0},
-                              FileCase{"/tmp/x/Video12.kvx", 0},
-                              FileCase{"/tmp/x/test.kvx", 0},
-                              FileCase{"", 0}}) {
-        EXPECT_EQ(ChannelOfFile(c.path), c.channel) << c.path;
-    }
-}
-
 std::string IniText() {
     QFile file(QString::fromStdString(RotateIniPath()));
     if (!file.open(QIODevice::ReadOnly)) return {};

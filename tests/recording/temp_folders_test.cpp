@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include "platform/folders.h"
-#include "player/recording/loaded_recording.h"
 
 namespace fs = std::filesystem;
 using namespace korvo::recording;
@@ -110,17 +109,4 @@ TEST_F(TempFolders, ARootThatIsALinkIsSweptAsALink) {
     SweepTempRoot();
     EXPECT_FALSE(fs::exists(fs::symlink_status(Root())));
     EXPECT_TRUE(OutsideIntact());
-}
-
-TEST_F(TempFolders, ChannelFilesAreListedByNameRegularFilesOnly) {
-    const fs::path folder = MakeSplitFolder(std::time(nullptr));
-    for (const char* name : {"Video3.kvx", "Audio1.wav", "Video1.kvx", "video2.kvx"})
-        std::ofstream(folder / name) << "x";
-    fs::create_symlink(outside_ / "keep.kvx", folder / "Video4.kvx");
-    fs::create_directory(folder / "Video5.kvx");
-    std::vector<std::string> names;
-    for (const std::string& path : ListChannelFiles(folder.string()))
-        names.push_back(fs::path(path).filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"Audio1.wav", "Video1.kvx", "video2.kvx",
-                                               "Video3.kvx"}));
 }

@@ -1,0 +1,58 @@
+#include "player/session/recording_opener.h"
+
+#include "player/recording/recording_check.h"
+#include "player/recording/split_runner.h"
+
+namespace korvo::session {
+
+using korvo::recording::SplitOutcome;
+using korvo::recording::SplitRunner;
+
+RecordingOpener::RecordingOpener(GraphFactory graphs, QWidget* owner, Tell tell)
+    : m_graphs(std::move(graphs)), m_owner(owner), m_tell(std::move(tell)) {}
+
+void RecordingOpener::Cancel() {
+    if (m_runner != nullptr) m_runner->Cancel();
+}
+
+std::unique_ptr<LoadedRecording> RecordingOpener::Open(const std::string& path,
+                                                       const Progress& progress,
+                                                       int& soundChannel) {
+    const korvo::recording::FileCheck check = korvo::recording::CheckRecordingFile(path);
+    soundChannel = check.audioChannel;
+    if (!check.ok) {
+        m_tell(check.message);
+        return nullptr;
+    }
+
+    SplitRunner runner;
+    m_runner = &runner;
+    QObject::connect(&runner, &SplitRunner::progress, &runner,
+                     [&progress](quint64 done, quint64 total) {
+                         if (progress) progress(done, total);
+                     });
+    SplitOutcome outcome = runner.Run(path);
+    m_runner = nullptr;
+    for (const std::string& message : outcome.messages) m_tell(message);
+    if (outcome.kind == SplitOutcome::Kind::Cancelled || outcome.kind == SplitOutcome::Kind::Refused)
+        return nullptr;
+
+    auto recording = std::make_unique<LoadedRecording>(m_graphs, m_owner);
+    // A failed split's partial files go when the recording closes.
+    recording->OwnFolder(outcome.folder);
+    recording->soundChannel = soundChannel;
+    const bool split = outcome.kind == SplitOutcome::Kind::Split;
+    LoadedRecording::Built built;
+    if (split) {
+        recording->activity = std::move(outcome.activity);
+        built = recording->LoadSplit(outcome.channelPaths, soundChannel);
+    } else {
+        built = recording->LoadOwnFile(path);
+    }
+    // One picture fills the large pane; a recording with more channels
+    // always gets the four panes (the large pane can show only one).
+    recording->singleView = built.videoGraphs == 1 && (split || built.fullSizeSum == 1);
+    return recording;
+}
+
+}  // namespace korvo::session

@@ -1,0 +1,53 @@
+// Opening one recording, in one call: check its name and sound channel
+// byte, split it into channel files (on a worker thread, the window's
+// events going on), and build a graph for each file the split wrote. What
+// comes back owns everything that was made: its graphs, its folder (also a
+// failed split's folder with its partial files), and what the split saw.
+// UI thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "player/playback/channel_graph.h"
+#include "player/recording/loaded_recording.h"
+
+class QWidget;
+
+namespace korvo::recording {
+class SplitRunner;
+}
+
+namespace korvo::session {
+
+using korvo::recording::LoadedRecording;
+
+class RecordingOpener {
+  public:
+    // Messages for the user, in the order they arise.
+    using Tell = std::function<void(const std::string& message)>;
+    // Packets split of all, at most every 50 ms while a split runs.
+    using Progress = std::function<void(unsigned long long done, unsigned long long total)>;
+
+    RecordingOpener(GraphFactory graphs, QWidget* owner, Tell tell);
+
+    // The open recording, or null when it cannot be played (the user has
+    // been told why) or the user cancelled the split. `soundChannel` is set
+    // from the channel byte as soon as it was read, also on failure.
+    std::unique_ptr<LoadedRecording> Open(const std::string& path, const Progress& progress,
+                                          int& soundChannel);
+
+    // Stops a split in progress (the open then returns null); nothing when
+    // none runs.
+    void Cancel();
+    bool Splitting() const { return m_runner != nullptr; }
+
+  private:
+    GraphFactory m_graphs;
+    QWidget* m_owner;
+    Tell m_tell;
+    korvo::recording::SplitRunner* m_runner = nullptr;
+};
+
+}  // namespace korvo::session
