@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "player/playback/wav_file.h"
+#include "player/playback/sources/wav_file.h"
 
 using korvo::playback::WavLayout;
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "player/playback/avi_export_graph.h"
-#include "player/playback/container_header.h"
+#include "player/playback/export/avi_export_graph.h"
+#include "player/playback/sources/container_header.h"
 
 using korvo::playback::AviExportGraph;
 

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "platform/com/com_runtime.h"
-#include "player/playback/cdx_graph.h"
-#include "player/playback/graph_render.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/graph_render.h"
 
 namespace {
 

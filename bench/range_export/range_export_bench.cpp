@@ -41,8 +41,8 @@
 #include "player/mainwindow/range_target_chooser.h"
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
-#include "player/playback/cdx_graph.h"
-#include "player/playback/graph_render.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/graph_render.h"
 
 namespace {
 

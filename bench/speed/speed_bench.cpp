@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "platform/com/com_runtime.h"
-#include "player/playback/cdx_graph.h"
-#include "player/playback/graph_render.h"
-#include "player/playback/start_group.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/graph_render.h"
+#include "player/playback/graph/start_group.h"
 
 namespace {
 

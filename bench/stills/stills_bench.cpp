@@ -60,9 +60,9 @@
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/picture_folder.h"
-#include "player/playback/cdx_graph.h"
-#include "player/playback/graph_render.h"
-#include "player/playback/video_window.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/graph_render.h"
+#include "player/playback/video/video_window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
-#include "player/playback/audio_device_list.h"
+#include "player/playback/devices/audio_device_list.h"
 
 using namespace korvo::mainwindow;
 

@@ -19,8 +19,8 @@
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/program_strings.h"
 #include "player/mainwindow/window_messages.h"
-#include "player/playback/avi_export_graph.h"
-#include "player/playback/capture_names.h"
+#include "player/playback/export/avi_export_graph.h"
+#include "player/playback/naming/capture_names.h"
 #include "player/recording/channel_cut_job.h"
 
 using namespace korvo::mainwindow;

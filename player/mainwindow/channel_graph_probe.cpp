@@ -1,5 +1,5 @@
 #include "player/mainwindow/startup_probe.h"
-#include "player/playback/cdx_graph.h"
+#include "player/playback/graph/cdx_graph.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "player/mainwindow/image_codec_session.h"
 #include "player/mainwindow/startup_probe.h"
 #include "player/mainwindow/tool_tip_control.h"
-#include "player/playback/channel_graph.h"
+#include "player/playback/graph/channel_graph.h"
 #include "player/mainwindow/records.h"
 #include "player/session/playback_session.h"
 

@@ -9,7 +9,7 @@
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/program_strings.h"
 #include "player/mainwindow/range_target_chooser.h"
-#include "player/playback/capture_names.h"
+#include "player/playback/naming/capture_names.h"
 
 using korvo::mainwindow::kProgramName;
 

@@ -6,7 +6,7 @@
 #include <QMetaObject>
 
 #include "player/mainwindow/korvo_media_player_dlg.h"
-#include "player/playback/capture_names.h"
+#include "player/playback/naming/capture_names.h"
 
 using korvo::playback::CaptureClock;
 using korvo::playback::ClaimCaptureFile;

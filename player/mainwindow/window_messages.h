@@ -7,7 +7,7 @@
 #include <QRect>
 #include <string>
 
-#include "player/playback/graph_event.h"
+#include "player/playback/graph/graph_event.h"
 
 namespace korvo::mainwindow {
 

@@ -5,7 +5,7 @@
 
 #include "player/mainwindow/control_ids.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
-#include "player/playback/video_window.h"
+#include "player/playback/video/video_window.h"
 
 using namespace korvo::mainwindow;
 using korvo::playback::VideoWindow;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "player/playback/channel_graph.h"
-#include "player/playback/start_group.h"
+#include "player/playback/graph/channel_graph.h"
+#include "player/playback/graph/start_group.h"
 #include "player/recording/recording_activity.h"
 
 class QWidget;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "player/playback/channel_graph.h"
+#include "player/playback/graph/channel_graph.h"
 #include "player/recording/loaded_recording.h"
 #include "player/session/file_list.h"
 #include "player/session/recording_opener.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "player/playback/channel_graph.h"
+#include "player/playback/graph/channel_graph.h"
 #include "player/recording/loaded_recording.h"
 
 class QWidget;

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "player/playback/channel_graph.h"
+#include "player/playback/graph/channel_graph.h"
 
 namespace korvo::session {
 

@@ -13,7 +13,7 @@
 
 #include "fake_graph.h"
 #include "player/mainwindow/file_menu.h"
-#include "player/playback/audio_device_list.h"
+#include "player/playback/devices/audio_device_list.h"
 #include "window_harness.h"
 
 using namespace korvo::mainwindow;

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "player/playback/channel_graph.h"
-#include "player/playback/graph_event.h"
+#include "player/playback/graph/channel_graph.h"
+#include "player/playback/graph/graph_event.h"
 
 // What happened to one graph; outlives the graph.
 struct FakeGraphRecord {

@@ -1,7 +1,7 @@
 // The export graph against tools no one here wrote: ffmpeg and GStreamer
 // must play what it writes, ffmpeg must find the channel's frames in it
 // byte for byte and the sound file's samples in full.
-#include "player/playback/avi_export_graph.h"
+#include "player/playback/export/avi_export_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "player/playback/graph_event.h"
+#include "player/playback/graph/graph_event.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback::test {

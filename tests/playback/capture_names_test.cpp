@@ -1,6 +1,6 @@
 // Names of captured files: the time stamp, the channel, and what keeps two
 // captures from ever sharing a name or taking one the user already has.
-#include "player/playback/capture_names.h"
+#include "player/playback/naming/capture_names.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -4,9 +4,9 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "player/playback/cdx_graph.h"
-#include "player/playback/graph_render.h"
-#include "player/playback/rotation_setting.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/graph_render.h"
+#include "player/playback/graph/rotation_setting.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "player/playback/cdx_graph.h"
-#include "player/playback/url_opener.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/url_opener.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <vector>
 
-#include "player/playback/cdx_graph.h"
-#include "player/playback/graph_render.h"
-#include "player/playback/picture_zoom.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/graph_render.h"
+#include "player/playback/video/picture_zoom.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {

@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include "player/playback/cdx_graph.h"
-#include "player/playback/graph_render.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/graph_render.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "player/playback/cdx_graph.h"
-#include "player/playback/rotation_setting.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/rotation_setting.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "player/playback/cdx_graph.h"
-#include "player/playback/graph_render.h"
-#include "player/playback/start_group.h"
+#include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/graph_render.h"
+#include "player/playback/graph/start_group.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {

@@ -1,4 +1,4 @@
-#include "player/playback/graph_helpers.h"
+#include "player/playback/graph/graph_helpers.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>

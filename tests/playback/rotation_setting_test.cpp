@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "platform/ini_profile.h"
-#include "player/playback/rotation_setting.h"
+#include "player/playback/graph/rotation_setting.h"
 
 namespace korvo::playback {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "player/playback/grab_type.h"
-#include "player/playback/pic_conver.h"
-#include "player/playback/still_picture.h"
+#include "player/playback/stills/grab_type.h"
+#include "player/playback/stills/pic_conver.h"
+#include "player/playback/stills/still_picture.h"
 
 namespace korvo::playback {
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "player/playback/graph_event.h"
-#include "player/playback/rotation_setting.h"
+#include "player/playback/graph/graph_event.h"
+#include "player/playback/graph/rotation_setting.h"
 
 namespace korvo::playback::test {
 

@@ -1,6 +1,6 @@
 // The frame rate the AVI header gets: from stamps rounded to the
 // millisecond as the container stores them, and from real channel files.
-#include "player/playback/video_frame_rate.h"
+#include "player/playback/export/video_frame_rate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "player/playback/video_placement.h"
+#include "player/playback/video/video_placement.h"
 
 #include <gtest/gtest.h>
 

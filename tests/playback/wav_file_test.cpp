@@ -1,4 +1,4 @@
-#include "player/playback/wav_file.h"
+#include "player/playback/sources/wav_file.h"
 
 #include <gtest/gtest.h>
 

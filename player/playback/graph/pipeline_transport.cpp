@@ -1,0 +1,138 @@
+#include "player/playback/graph/pipeline_transport.h"
+
+namespace korvo::playback {
+
+GstClock* SharedPlaybackClock() {
+    static GstClock* clock = gst_system_clock_obtain();
+    return clock;
+}
+
+PipelineTransport::PipelineTransport(GstElement* pipeline) : mPipeline(pipeline) {
+    gst_pipeline_use_clock(GST_PIPELINE(mPipeline), SharedPlaybackClock());
+    // The base time is ours to set (StartAt); the pipeline must not pick its
+    // own when it starts playing.
+    gst_element_set_start_time(mPipeline, GST_CLOCK_TIME_NONE);
+}
+
+PipelineTransport::~PipelineTransport() {
+    Group().Withdraw(this);
+}
+
+void PipelineTransport::SetStartGroup(StartGroup* group) {
+    if (mGroup) mGroup->Withdraw(this);
+    if (mOwnGroup) mOwnGroup->Withdraw(this);
+    mGroup = group;
+}
+
+StartGroup& PipelineTransport::Group() {
+    if (mGroup) return *mGroup;
+    if (!mOwnGroup) mOwnGroup = std::make_unique<StartGroup>();
+    return *mOwnGroup;
+}
+
+void PipelineTransport::Play() {
+    if (mWantsPlay) return;
+    // Prerolls a pipeline that is not yet paused, and replaces the outcome
+    // of an earlier refused change, so that this start is seen on its way.
+    if (gst_element_set_state(mPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return;
+    mWantsPlay = true;
+    Group().Request(this);
+}
+
+bool PipelineTransport::Hold() {
+    mWantsPlay = false;
+    Group().Withdraw(this);
+    GstClockTime running = mRunningAtHold;
+    if (mPlaying) {
+        const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
+        const GstClockTime base = gst_element_get_base_time(mPipeline);
+        running = now > base ? now - base : 0;
+    }
+    // Refused, the pipeline plays on and keeps its own position.
+    if (gst_element_set_state(mPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        return false;
+    }
+    mRunningAtHold = running;
+    mPlaying = false;
+    return true;
+}
+
+void PipelineTransport::Halt() {
+    mWantsPlay = false;
+    mPlaying = false;
+    mRunningAtHold = 0;
+    mSegmentStart = 0;
+    Group().Withdraw(this);
+    gst_element_set_state(mPipeline, GST_STATE_NULL);
+}
+
+bool PipelineTransport::Seek(gint64 position) {
+    const bool resume = mWantsPlay;
+    if (mPlaying) Hold();
+    const bool done =
+        gst_element_seek(mPipeline, mRate, GST_FORMAT_TIME,
+                         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                         GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    if (done) {
+        mRunningAtHold = 0;
+        mSegmentStart = position;
+    }
+    if (resume) {
+        mWantsPlay = false;
+        Play();
+    }
+    return done;
+}
+
+bool PipelineTransport::SetRate(double rate) {
+    if (!(rate > 0.0)) return false;
+    mRate = rate;
+    return true;
+}
+
+bool PipelineTransport::Position(gint64& position) {
+    if (mPlaying && gst_element_query_position(mPipeline, GST_FORMAT_TIME, &position)) return true;
+    // Paused, a sink answers with the end of the frame it holds, and just
+    // before a shared start it may not answer at all: the position is where
+    // the seek or the pause left the stream, moved on by the clock while
+    // playing.
+    GstClockTime running = mRunningAtHold;
+    if (mPlaying) {
+        const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
+        const GstClockTime base = gst_element_get_base_time(mPipeline);
+        running = now > base ? now - base : 0;
+    }
+    position = mSegmentStart + static_cast<gint64>(static_cast<double>(running) * mRate);
+    gint64 duration = 0;
+    if (Duration(duration) && position > duration) position = duration;
+    return true;
+}
+
+bool PipelineTransport::Duration(gint64& duration) {
+    return gst_element_query_duration(mPipeline, GST_FORMAT_TIME, &duration) && duration >= 0;
+}
+
+bool PipelineTransport::ReadyToStart() const {
+    return gst_element_get_state(mPipeline, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC;
+}
+
+PipelineTransport::Course PipelineTransport::Heading() const {
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    const GstStateChangeReturn result = gst_element_get_state(mPipeline, &current, &pending, 0);
+    const GstState state =
+        result == GST_STATE_CHANGE_ASYNC && pending != GST_STATE_VOID_PENDING ? pending : current;
+    if (state == GST_STATE_PLAYING) return Course::Playing;
+    if (state != GST_STATE_PAUSED) return Course::Idle;
+    const bool startPending = mWantsPlay && !mPlaying && result != GST_STATE_CHANGE_FAILURE;
+    return startPending ? Course::Playing : Course::Paused;
+}
+
+void PipelineTransport::StartAt(GstClockTime base) {
+    gst_element_set_base_time(mPipeline, base - mRunningAtHold);
+    mPlaying = gst_element_set_state(mPipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    // A refused start is over: the next Play asks again.
+    if (!mPlaying) mWantsPlay = false;
+}
+
+}  // namespace korvo::playback

@@ -1,0 +1,67 @@
+#include "player/playback/stills/still_request.h"
+
+namespace korvo::playback {
+
+std::optional<StillRequest> StillRequestSlot::Arm(StillRequest request) {
+    std::lock_guard<std::mutex> hold(mLock);
+    std::optional<StillRequest> replaced = TakeLocked();
+    mSnapshotPath = std::move(request.path);
+    mSnapshotJpeg = request.jpeg;
+    mNotBefore = request.notBefore;
+    return replaced;
+}
+
+std::optional<StillRequest> StillRequestSlot::Cancel() {
+    std::lock_guard<std::mutex> hold(mLock);
+    return TakeLocked();
+}
+
+std::optional<StillRequest> StillRequestSlot::TakeLocked() {
+    if (!mSnapshotPath) return {};
+    StillRequest request{std::move(*mSnapshotPath), mSnapshotJpeg, mNotBefore};
+    mSnapshotPath.reset();
+    mSnapshotJpeg = false;
+    return request;
+}
+
+void StillRequestSlot::SetReport(StillReport report) {
+    std::lock_guard<std::mutex> hold(mLock);
+    mReport = std::move(report);
+}
+
+bool StillRequestSlot::Due(const StillRequest& request, double sampleTime) {
+    // A frame of unknown time is taken rather than letting the request wait
+    // for ever.
+    return request.notBefore < 0.0 || sampleTime < 0.0 || sampleTime >= request.notBefore;
+}
+
+bool StillRequestSlot::IsDue(double sampleTime) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mSnapshotPath && Due(StillRequest{{}, false, mNotBefore}, sampleTime);
+}
+
+std::optional<StillRequest> StillRequestSlot::TakeDue(double sampleTime) {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (!mSnapshotPath || !Due(StillRequest{{}, false, mNotBefore}, sampleTime)) return {};
+    return TakeLocked();
+}
+
+void StillRequestSlot::PutBack(StillRequest request) {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (mSnapshotPath) return;
+    mSnapshotPath = std::move(request.path);
+    mSnapshotJpeg = request.jpeg;
+    mNotBefore = request.notBefore;
+}
+
+void StillRequestSlot::Report(const std::string& path, bool written,
+                              const std::string& error) const {
+    StillReport report;
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        report = mReport;
+    }
+    if (report) report(path, written, error);
+}
+
+}  // namespace korvo::playback
