@@ -3,6 +3,7 @@
 // recording's own file for one the splitter refuses.
 #include <unistd.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -201,12 +202,38 @@ class OpenFailuresTest : public QObject {
         QCOMPARE(m_world->LiveCount(), 0);
     }
 
-    // With no folder to split into, the user is told and the recording
-    // plays from its own file.
+    // A file of the user's named like the temporary root is left as it is;
+    // the split goes to the folder beside it.
+    void aFileInTheRootsPlaceStaysAndTheSplitGoesBesideIt() {
+        QFile users(m_window->TempRoot());
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write("the user's own");
+        users.close();
+        m_window->Load({RecordingFile("mask0101.kvx")});
+        QVERIFY(m_window->messages.boxes.empty());
+        FakeGraphRecord* graph = m_world->Live("Video1.kvx");
+        QVERIFY(graph);
+        QVERIFY2(
+            QString::fromStdString(graph->path).startsWith(m_window->TempRoot() + ".1/tempFile"),
+            graph->path.c_str());
+        QVERIFY(graph->Running());
+        m_window->Menu(32776);  // Close All File
+        QVERIFY(m_world->AllGone());
+        QVERIFY(QDir(m_window->TempRoot() + ".1")
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
+        QVERIFY(users.open(QIODevice::ReadOnly));
+        QCOMPARE(users.readAll(), QByteArray("the user's own"));
+    }
+
+    // With no folder to split into (both names taken), the user is told
+    // and the recording plays from its own file.
     void noSplitFolderPlaysTheOwnFile() {
-        QFile blocker(m_window->TempRoot());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        for (const QString& name : {m_window->TempRoot(), m_window->TempRoot() + ".1"}) {
+            QFile blocker(name);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+        }
         m_window->Load({RecordingFile("mask0101.kvx")});
         QCOMPARE(m_window->messages.boxes.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].text),
@@ -217,6 +244,7 @@ class OpenFailuresTest : public QObject {
         m_window->Menu(32776);  // Close All File
         QVERIFY(m_world->AllGone());
         QVERIFY(QFileInfo(m_window->TempRoot()).isFile());
+        QVERIFY(QFileInfo(m_window->TempRoot() + ".1").isFile());
     }
 
     // The high nibble of the channel byte is not looked at.

@@ -158,14 +158,16 @@ class PlayerTerminationTest : public QObject {
     QString Path(const QString& name) const { return m_dir->filePath(name); }
     static QString Recording(const QString& name) { return kRecordings + "/" + name; }
 
-    // The temporary root and everything below it.
+    // The temporary root and its fallback, and everything below them.
     QStringList LeftInTempRoot() const {
-        const QString root = Path("cache/RUvadoro");
-        if (!QFileInfo::exists(root)) return {};
-        QStringList left{root};
-        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) left << it.next();
+        QStringList left;
+        for (const QString& root : {Path("cache/RUvadoro"), Path("cache/RUvadoro.1")}) {
+            if (!QFileInfo::exists(root)) continue;
+            left << root;
+            QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) left << it.next();
+        }
         return left;
     }
 
