@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kProgramFolder[] = "KorvoMediaPlayer";
 constexpr char kTempRootName[] = "RUvadoro";
+constexpr char kTempRootFallbackName[] = "RUvadoro.1";
 
 // An absolute value of the variable, or "".
 std::string AbsoluteFromEnvironment(const char* name) {
@@ -105,6 +106,10 @@ std::string RuntimeFolder() {
 
 std::string TempRoot() {
     return CacheHome() + "/" + kTempRootName;
+}
+
+std::string TempRootFallback() {
+    return CacheHome() + "/" + kTempRootFallbackName;
 }
 
 std::string PlayerConfigFolder() {

@@ -23,9 +23,13 @@ std::vector<std::string> ConfigDirs();
 // $XDG_RUNTIME_DIR, else the cache home (created when missing).
 std::string RuntimeFolder();
 
-// Where split recordings go: the folder "RUvadoro" in the cache home. Only
-// folders made here are ever deleted by the player.
+// Where split recordings go: the folder "RUvadoro" in the cache home.
+// When that name is taken by something other than a folder (a file or a
+// link of the user's), which the player leaves alone, they go to the folder
+// "RUvadoro.1" beside it instead. Only folders made there are ever deleted
+// by the player.
 std::string TempRoot();
+std::string TempRootFallback();
 // The player's own configuration folder (Rotate.ini).
 std::string PlayerConfigFolder();
 // The user's pictures folder: XDG_PICTURES_DIR of user-dirs.dirs, else

@@ -13,6 +13,22 @@ namespace {
 
 constexpr const char* kInstanceGuardName = "RU vadoro";
 
+// The window's start-up, then its loop. Start-up may wait in a box (a
+// damaged class registry, a missing probe file) or in GStreamer's first
+// plugin scan; a termination signal then ends the process at once, as
+// nothing is left to remove. From the loop on, a signal closes the window.
+void RunWindow(CKorvoMediaPlayerDlg& dlg) {
+    if (korvo::app::TerminationRequested()) return;  // during the sweep
+    korvo::app::EndAtOnceOnTerminationSignals(true);
+    dlg.Create();
+    korvo::app::EndAtOnceOnTerminationSignals(false);
+    if (korvo::app::TerminationRequested()) {
+        dlg.close();
+        return;
+    }
+    dlg.DoModal();
+}
+
 }  // namespace
 
 CKorvoMediaPlayerApp::CKorvoMediaPlayerApp(int& argc, char** argv) : QApplication(argc, argv) {
@@ -22,6 +38,7 @@ CKorvoMediaPlayerApp::CKorvoMediaPlayerApp(int& argc, char** argv) : QApplicatio
 bool CKorvoMediaPlayerApp::InitInstance() {
     const QStringList files = korvo::app::CommandLineFiles(*this);
     if (!korvo::app::BecomeFirstCopy(kInstanceGuardName, files)) return false;
+    korvo::app::CatchTerminationSignals();
 
     // Every graph, the device list and the rotation filter are made on this
     // thread; the process's end releases the layer.
@@ -37,6 +54,6 @@ bool CKorvoMediaPlayerApp::InitInstance() {
     dlg.OpenAtStart(std::move(paths));
     korvo::app::ReceiveFilesWhenShown(&dlg, kInstanceGuardName);
     korvo::app::CloseOnTerminationSignals(&dlg);
-    dlg.DoModal();
+    RunWindow(dlg);
     return false;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "player/app/termination_signals.h"
+
 namespace korvo::app {
 
 using korvo::platform::MessageAnswer;
@@ -37,6 +39,19 @@ MessageAnswer AnswerOf(int button) {
     }
 }
 
+// The button that starts nothing: Cancel, No, or OK when OK is the only one.
+MessageAnswer QuietAnswer(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::OkCancel:
+            return MessageAnswer::Cancel;
+        case MessageButtons::YesNo:
+            return MessageAnswer::No;
+        case MessageButtons::Ok:
+            break;
+    }
+    return MessageAnswer::Ok;
+}
+
 std::string OneLine(const std::string& text) {
     std::string line;
     for (char c : text) {
@@ -52,6 +67,8 @@ std::string OneLine(const std::string& text) {
 
 korvo::platform::MessageHandler QtMessageBoxHandler() {
     return [](const std::string& text, const std::string& caption, MessageButtons buttons) {
+        // The program is ending: nobody is asked any more.
+        if (TerminationRequested()) return QuietAnswer(buttons);
         QWidget* parent = QApplication::activeModalWidget();
         if (!parent) parent = QApplication::activeWindow();
         QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
@@ -64,15 +81,7 @@ korvo::platform::MessageHandler MessageLogHandler(const std::string& path) {
     return [path](const std::string& text, const std::string& caption, MessageButtons buttons) {
         std::ofstream log(path, std::ios::app);
         log << caption << ": " << OneLine(text) << '\n';
-        switch (buttons) {
-            case MessageButtons::OkCancel:
-                return MessageAnswer::Cancel;
-            case MessageButtons::YesNo:
-                return MessageAnswer::No;
-            case MessageButtons::Ok:
-                break;
-        }
-        return MessageAnswer::Ok;
+        return QuietAnswer(buttons);
     };
 }
 

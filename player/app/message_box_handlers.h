@@ -9,7 +9,8 @@
 
 namespace korvo::app {
 
-// A modal box over the active window.
+// A modal box over the active window; none once a termination signal
+// arrived (the answer is then the button that starts nothing, as below).
 korvo::platform::MessageHandler QtMessageBoxHandler();
 
 // Appends "caption: text" (line breaks in the text written as \n) to `path`

@@ -55,9 +55,8 @@ class LoadedRecording {
     // Every graph: notifications off, torn down, deleted.
     void TearDown();
 
-    // The folder whose files this recording plays (or the failed split's
-    // folder with its partial files); removed with the recording. "" when
-    // none was made.
+    // The folder whose files this recording plays; removed with the
+    // recording. "" when none was made.
     void OwnFolder(std::string folder) { m_folder = std::move(folder); }
     const std::string& Folder() const { return m_folder; }
 

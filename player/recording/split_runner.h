@@ -23,8 +23,8 @@ struct SplitOutcome {
         Refused,      // another split was running; nothing was made or opened
     };
     Kind kind = Kind::OwnFile;
-    // The split folder, also after a failed split (its partial files go when
-    // the recording closes); "" when none was made.
+    // The split folder, also after a failed split (OwnFile with the partial
+    // files in it; the caller removes it); "" when none was made.
     std::string folder;
     // For the user, in the order they arose.
     std::vector<std::string> messages;

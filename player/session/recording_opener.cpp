@@ -2,6 +2,7 @@
 
 #include "player/recording/recording_check.h"
 #include "player/recording/split_runner.h"
+#include "player/recording/temp_folders.h"
 
 namespace korvo::session {
 
@@ -33,15 +34,20 @@ std::unique_ptr<LoadedRecording> RecordingOpener::Open(const std::string& path,
                      });
     SplitOutcome outcome = runner.Run(path);
     m_runner = nullptr;
+    const bool split = outcome.kind == SplitOutcome::Kind::Split;
+    // A failed split's partial files go at once, before the user is told:
+    // the recording plays from its own file and never reads them.
+    if (!split && !outcome.folder.empty()) {
+        korvo::recording::DeleteSplitFolder(outcome.folder);
+        outcome.folder.clear();
+    }
     for (const std::string& message : outcome.messages) m_tell(message);
     if (outcome.kind == SplitOutcome::Kind::Cancelled || outcome.kind == SplitOutcome::Kind::Refused)
         return nullptr;
 
     auto recording = std::make_unique<LoadedRecording>(m_graphs, m_owner);
-    // A failed split's partial files go when the recording closes.
     recording->OwnFolder(outcome.folder);
     recording->soundChannel = soundChannel;
-    const bool split = outcome.kind == SplitOutcome::Kind::Split;
     LoadedRecording::Built built;
     if (split) {
         recording->activity = std::move(outcome.activity);

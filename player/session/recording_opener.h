@@ -1,9 +1,10 @@
 // Opening one recording, in one call: check its name and sound channel
 // byte, split it into channel files (on a worker thread, the window's
 // events going on), and build a graph for each file the split wrote. What
-// comes back owns everything that was made: its graphs, its folder (also a
-// failed split's folder with its partial files), and what the split saw.
-// UI thread only.
+// comes back owns everything that was made: its graphs, its split folder
+// and what the split saw. A split that failed has its folder with the
+// partial files removed at once; the recording then plays from its own
+// file. UI thread only.
 #pragma once
 
 #include <functional>

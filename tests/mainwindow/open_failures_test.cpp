@@ -3,6 +3,8 @@
 // recording's own file for one the splitter refuses.
 #include <unistd.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -90,31 +92,30 @@ class OpenFailuresTest : public QObject {
     }
 
     // Broken recordings made by the simulator: the splitter's message, then
-    // the recording plays from its own file. A split that failed half way
-    // leaves its folder until the recording closes.
+    // the recording plays from its own file. The first three are refused
+    // when opened; the others fail half way through the split, after it
+    // has written channel files, which are gone as soon as it has failed.
     void brokenRecordingPlaysItsOwnFile_data() {
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("folder");
         QTest::newRow("packet size")
-            << "packet_size_65536" << ParseError("KVX_ERROR_INVALID_PACKET_SIZE") << false;
+            << "packet_size_65536" << ParseError("KVX_ERROR_INVALID_PACKET_SIZE");
         QTest::newRow("header value")
-            << "bitmap_width_mismatch" << QString("The KVX File Parse Error (?].....") << false;
+            << "bitmap_width_mismatch" << QString("The KVX File Parse Error (?].....");
         QTest::newRow("cut header")
-            << "truncated_header" << QString("The KVX File Parse Error (?].....") << false;
+            << "truncated_header" << QString("The KVX File Parse Error (?].....");
         QTest::newRow("stream number")
-            << "stream_6" << ParseError("KVX_ERROR_INVALID_STREAM_NUMBER") << true;
-        QTest::newRow("cut packet") << "truncated" << ParseError("KVX_ERROR_EOF") << true;
-        QTest::newRow("fragment size") << "fragment_size_mismatch"
-                                       << ParseError("KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE") << true;
+            << "stream_6" << ParseError("KVX_ERROR_INVALID_STREAM_NUMBER");
+        QTest::newRow("cut packet") << "truncated" << ParseError("KVX_ERROR_EOF");
+        QTest::newRow("fragment size")
+            << "fragment_size_mismatch" << ParseError("KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE");
         QTest::newRow("replicated length")
-            << "replicated_length_4" << ParseError("KVX_ERROR_INVALID_LENGTH") << true;
+            << "replicated_length_4" << ParseError("KVX_ERROR_INVALID_LENGTH");
     }
 
     void brokenRecordingPlaysItsOwnFile() {
         QFETCH(QString, variant);
         QFETCH(QString, message);
-        QFETCH(bool, folder);
         const std::string path = RecordingFile("broken_" + variant.toStdString() + ".kvx");
         m_window->Load({path});
         QCOMPARE(m_window->messages.boxes.size(), std::size_t(1));
@@ -127,11 +128,24 @@ class OpenFailuresTest : public QObject {
         QCOMPARE(graph->path, path);
         QVERIFY(graph->Running());
         QCOMPARE(m_window->dlg().windowTitle(), QString::fromStdString(path));
-        QCOMPARE(m_window->SplitFolders().size(), folder ? 1 : 0);
+        QVERIFY2(LeftInTempRoot().isEmpty(), qPrintable(LeftInTempRoot().join('\n')));
 
         m_window->Click(1038);
         QVERIFY(m_world->AllGone());
         QVERIFY(m_window->SplitFolders().isEmpty());
+    }
+
+    // A failed split whose recording cannot be played from its own file
+    // either (no graph builds) leaves nothing behind.
+    void failedSplitWithNothingToPlayLeavesNothing() {
+        m_window.reset();
+        m_window = std::make_unique<WindowHarness>([] { return std::unique_ptr<ChannelGraph>(); });
+        QVERIFY(m_window->valid());
+        m_window->Load({RecordingFile("broken_truncated.kvx")});
+        QCOMPARE(m_window->messages.boxes.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].text),
+                 ParseError("KVX_ERROR_EOF"));
+        QVERIFY2(LeftInTempRoot().isEmpty(), qPrintable(LeftInTempRoot().join('\n')));
     }
 
     // Files the window refuses before splitting: one message, nothing
@@ -188,12 +202,38 @@ class OpenFailuresTest : public QObject {
         QCOMPARE(m_world->LiveCount(), 0);
     }
 
-    // With no folder to split into, the user is told and the recording
-    // plays from its own file.
+    // A file of the user's named like the temporary root is left as it is;
+    // the split goes to the folder beside it.
+    void aFileInTheRootsPlaceStaysAndTheSplitGoesBesideIt() {
+        QFile users(m_window->TempRoot());
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write("the user's own");
+        users.close();
+        m_window->Load({RecordingFile("mask0101.kvx")});
+        QVERIFY(m_window->messages.boxes.empty());
+        FakeGraphRecord* graph = m_world->Live("Video1.kvx");
+        QVERIFY(graph);
+        QVERIFY2(
+            QString::fromStdString(graph->path).startsWith(m_window->TempRoot() + ".1/tempFile"),
+            graph->path.c_str());
+        QVERIFY(graph->Running());
+        m_window->Menu(32776);  // Close All File
+        QVERIFY(m_world->AllGone());
+        QVERIFY(QDir(m_window->TempRoot() + ".1")
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
+        QVERIFY(users.open(QIODevice::ReadOnly));
+        QCOMPARE(users.readAll(), QByteArray("the user's own"));
+    }
+
+    // With no folder to split into (both names taken), the user is told
+    // and the recording plays from its own file.
     void noSplitFolderPlaysTheOwnFile() {
-        QFile blocker(m_window->TempRoot());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        for (const QString& name : {m_window->TempRoot(), m_window->TempRoot() + ".1"}) {
+            QFile blocker(name);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+        }
         m_window->Load({RecordingFile("mask0101.kvx")});
         QCOMPARE(m_window->messages.boxes.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].text),
@@ -204,6 +244,7 @@ class OpenFailuresTest : public QObject {
         m_window->Menu(32776);  // Close All File
         QVERIFY(m_world->AllGone());
         QVERIFY(QFileInfo(m_window->TempRoot()).isFile());
+        QVERIFY(QFileInfo(m_window->TempRoot() + ".1").isFile());
     }
 
     // The high nibble of the channel byte is not looked at.
@@ -217,6 +258,16 @@ class OpenFailuresTest : public QObject {
     }
 
   private:
+    // Every entry below the temporary root, folders and files alike.
+    QStringList LeftInTempRoot() const {
+        QStringList left;
+        QDirIterator it(m_window->TempRoot(),
+                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) left << it.next();
+        return left;
+    }
+
     static bool PatchByte(const std::string& path, qint64 offset, int value) {
         QFile file(QString::fromStdString(path));
         if (!file.open(QIODevice::ReadWrite) || !file.seek(offset)) return false;
