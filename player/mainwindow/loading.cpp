@@ -1,6 +1,7 @@
 // Loading recordings: the file dialog, dropped files, opening and splitting
 // one entry of the file list.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressDialog>
 

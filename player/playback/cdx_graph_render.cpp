@@ -12,7 +12,6 @@
 #include "player/playback/media_sources.h"
 #include "player/playback/pipeline_transport.h"
 #include "player/playback/playback_settings.h"
-#include "player/playback/preroll_wait.h"
 #include "player/playback/rotation_filter.h"
 #include "player/playback/rotation_setting.h"
 #include "player/playback/url_opener.h"
@@ -196,7 +195,7 @@ bool CDXGraph::AddSource(GstElement* source) {
 
 void CDXGraph::Preroll() {
     mHeldAtStop = mTransport->Hold();
-    AwaitPreroll(mGraph, kPrerollTimeout);
+    mTransport->AwaitPreroll(kPrerollTimeout);
 }
 
 bool CDXGraph::NativeVideoSize(int& width, int& height) const {
