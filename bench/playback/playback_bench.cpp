@@ -27,6 +27,7 @@
 #include "platform/com/com_runtime.h"
 #include "player/playback/graph/cdx_graph.h"
 #include "player/playback/graph/graph_render.h"
+#include "player/playback/graph/start_group.h"
 
 namespace {
 
@@ -134,11 +135,14 @@ int main(int argc, char** argv) {
     QWidget window;
     window.resize(800, 600);
     window.show();
+    // One start for all, as the open recording gives its graphs.
+    korvo::playback::StartGroup group;
     std::vector<Channel> channels;
     std::unique_ptr<CDXGraph> sound;
     for (int i = 2; i < argc; ++i) {
         const std::string path = argv[i];
         auto graph = std::make_unique<CDXGraph>();
+        graph->SetStartGroup(&group);
         graph->CreateGraph(&window);
         if (path.find(".wav") != std::string::npos) {
             if (!graph->RenderChannelFile(path)) return 1;

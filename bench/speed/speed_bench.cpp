@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) {
         const std::string path = argv[i];
         auto graph = std::make_unique<CDXGraph>();
-        graph->CreateGraph(&window);
         graph->SetStartGroup(&group);
+        graph->CreateGraph(&window);
         if (!graph->RenderChannelFile(path)) return 1;
         if (path.find(".wav") != std::string::npos) {
             sound = std::move(graph);

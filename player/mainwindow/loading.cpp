@@ -2,6 +2,7 @@
 // of the file list through the session, with a progress window while the
 // split takes long.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressDialog>
 

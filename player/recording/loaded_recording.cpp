@@ -42,13 +42,13 @@ std::unique_ptr<ChannelGraph> LoadedRecording::Build(const std::string& path, bo
     created = false;
     std::unique_ptr<ChannelGraph> graph = m_factory ? m_factory() : nullptr;
     if (!graph) return nullptr;
+    graph->SetStartGroup(&m_starts);
     if (!graph->CreateGraph(m_owner)) {
         graph->DestroyGraph();
         return nullptr;
     }
     created = true;
     graph->mChannel = channel;
-    graph->SetStartGroup(&m_starts);
     const bool rendered = soundOnly ? graph->RenderSoundOf(path) : graph->RenderChannelFile(path);
     if (!rendered) {
         TearDownGraph(graph);

@@ -7,6 +7,7 @@
 #include "player/playback/graph/cdx_graph.h"
 #include "player/playback/graph/graph_render.h"
 #include "player/playback/graph/rotation_setting.h"
+#include "player/playback/graph/start_group.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {
@@ -32,6 +33,7 @@ class PictureTest : public testing::Test {
   protected:
     void SetUp() override {
         WriteRotationSetting(0);
+        mGraph.SetStartGroup(&mStarts);
         mPane.resize(400, 400);
         QPalette palette = mPane.palette();
         palette.setColor(QPalette::Window, kPaneColour);
@@ -72,6 +74,7 @@ class PictureTest : public testing::Test {
         return difference;
     }
     QWidget mPane;
+    StartGroup mStarts;
     CDXGraph mGraph;
     std::string mFile = kLong;
 };
@@ -241,7 +244,9 @@ class TurnStepTest : public testing::TestWithParam<TurnCase> {
 TEST_P(TurnStepTest, StepsFromTheModeTheGraphStartedWith) {
     const TurnCase& c = GetParam();
     WriteRotationSetting(c.setting);
+    StartGroup starts;
     CDXGraph graph;
+    graph.SetStartGroup(&starts);
     ASSERT_TRUE(graph.CreateGraph(nullptr));
     ASSERT_TRUE(graph.RenderChannelFile(test::Media("short/Video1.kvx")));
     EXPECT_FALSE(c.right ? graph.RotateRight() : graph.RotateLeft());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "player/playback/graph/cdx_graph.h"
+#include "player/playback/graph/start_group.h"
 #include "player/playback/graph/url_opener.h"
 #include "tests/playback/test_support.h"
 
@@ -55,10 +56,12 @@ std::string FileRead(GstElement* pipeline) {
 
 class GraphTest : public testing::Test {
   protected:
+    GraphTest() { mGraph.SetStartGroup(&mStarts); }
     void TearDown() override {
         mGraph.SetEventWindow(nullptr);
         mGraph.DestroyGraph();
     }
+    StartGroup mStarts;
     CDXGraph mGraph;
 };
 
@@ -91,6 +94,7 @@ TEST_F(GraphTest, MissingDecoderOffersTheDownloadPageAndFails) {
     ScopedEnv decoder("KORVO_MPEG4_DECODER", "no_such_decoder");
     for (MessageAnswer answer : {MessageAnswer::Ok, MessageAnswer::Cancel}) {
         CDXGraph graph;
+        graph.SetStartGroup(&mStarts);
         std::string opened;
         UrlOpener previous = SetUrlOpener([&](const std::string& url) { opened = url; });
         MessageRecorder boxes(answer);
@@ -121,6 +125,7 @@ TEST_F(GraphTest, UnreadableFilesFailWithoutMessages) {
     for (const std::string& path : {Media("missing.kvx"), Media("empty.kvx"), notAsf,
                                     Media("missing.wav"), Media("empty.wav")}) {
         CDXGraph graph;
+        graph.SetStartGroup(&mStarts);
         ASSERT_TRUE(graph.CreateGraph(nullptr));
         EXPECT_FALSE(graph.RenderChannelFile(path)) << path;
         EXPECT_TRUE(graph.DestroyGraph());

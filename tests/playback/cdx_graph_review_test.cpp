@@ -14,6 +14,7 @@
 #include "player/playback/graph/cdx_graph.h"
 #include "player/playback/graph/graph_render.h"
 #include "player/playback/video/picture_zoom.h"
+#include "player/playback/graph/start_group.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {
@@ -112,6 +113,7 @@ GstElement* SoundSink(CDXGraph& graph) {
 class ReviewTest : public testing::Test {
   protected:
     CDXGraph& Open(const char* name) {
+        mGraph.SetStartGroup(&mStarts);
         EXPECT_TRUE(mGraph.CreateGraph(nullptr));
         EXPECT_TRUE(mGraph.RenderChannelFile(Media(name)));
         return mGraph;
@@ -129,6 +131,7 @@ class ReviewTest : public testing::Test {
         return wall.elapsed() / 1000.0;
     }
 
+    StartGroup mStarts;
     CDXGraph mGraph;
 };
 
@@ -244,6 +247,7 @@ TEST_F(ReviewTest, StepsStartFromThePictureOnShow) {
     EXPECT_NEAR(seconds, 2.04, 0.0005);
     // A sound file has no pictures to step through.
     CDXGraph sound;
+    sound.SetStartGroup(&mStarts);
     ASSERT_TRUE(sound.CreateGraph(nullptr));
     ASSERT_TRUE(sound.RenderChannelFile(Media(kLongSound)));
     EXPECT_FALSE(sound.AdjacentPictureSeconds(-1.0, true, seconds));

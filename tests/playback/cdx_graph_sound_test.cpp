@@ -5,6 +5,7 @@
 
 #include "player/playback/graph/cdx_graph.h"
 #include "player/playback/graph/graph_render.h"
+#include "player/playback/graph/start_group.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {
@@ -23,7 +24,9 @@ double Position(CDXGraph& graph) {
 
 class SoundTest : public testing::Test {
   protected:
+    SoundTest() { mGraph.SetStartGroup(&mStarts); }
     void TearDown() override { mGraph.DestroyGraph(); }
+    StartGroup mStarts;
     CDXGraph mGraph;
 };
 
@@ -102,6 +105,7 @@ TEST_F(SoundTest, ChosenDeviceIsBorrowedAndGivenBack) {
         GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("fakeaudiosink", nullptr)));
     for (int build = 0; build < 2; ++build) {
         CDXGraph graph;
+        graph.SetStartGroup(&mStarts);
         ASSERT_TRUE(graph.CreateGraph(nullptr));
         graph.mpAudioRender = device;
         ASSERT_TRUE(graph.RenderChannelFile(Media("long/Audio1.wav")));

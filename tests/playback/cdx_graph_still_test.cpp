@@ -12,6 +12,7 @@
 
 #include "player/playback/graph/cdx_graph.h"
 #include "player/playback/graph/rotation_setting.h"
+#include "player/playback/graph/start_group.h"
 #include "tests/playback/test_support.h"
 
 namespace korvo::playback {
@@ -40,6 +41,7 @@ class StillTest : public testing::Test {
     void SetUp() override {
         WriteRotationSetting(0);
         ASSERT_TRUE(mFolder.isValid());
+        mGraph.SetStartGroup(&mStarts);
         ASSERT_TRUE(mGraph.CreateGraph(nullptr));
         ASSERT_TRUE(mGraph.RenderChannelFile(Media(kLong)));
         mGraph.SetStillReport([this](const std::string& path, bool written, const std::string& error) {
@@ -59,6 +61,7 @@ class StillTest : public testing::Test {
     }
 
     QTemporaryDir mFolder;
+    StartGroup mStarts;
     CDXGraph mGraph;
     std::mutex mLock;
     std::vector<Outcome> mOutcomes;

@@ -56,12 +56,40 @@ class FrameBlock {
     gulong mProbe;
 };
 
+// Makes every frame take `ms` on its way to the renderer while it lives, as
+// a decoder that cannot keep up on a loaded machine does.
+class FrameDelay {
+  public:
+    FrameDelay(CDXGraph& graph, int ms) : mDelay(ms * 1000) {
+        GstElement* renderer = gst_bin_get_by_name(GST_BIN(graph.mGraph), kVideoRenderName);
+        mPad = gst_element_get_static_pad(renderer, "sink");
+        gst_object_unref(renderer);
+        mProbe = gst_pad_add_probe(
+            mPad, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer delay) {
+                g_usleep(*static_cast<const gulong*>(delay));
+                return GST_PAD_PROBE_OK;
+            },
+            &mDelay, nullptr);
+    }
+    ~FrameDelay() {
+        gst_pad_remove_probe(mPad, mProbe);
+        gst_object_unref(mPad);
+    }
+
+  private:
+    gulong mDelay;
+    GstPad* mPad;
+    gulong mProbe;
+};
+
 class TransportTest : public testing::Test {
   protected:
-    CDXGraph& Open(const std::string& name, StartGroup* group = nullptr) {
+    CDXGraph& Open(const std::string& name) { return Open(name, &mGroup); }
+    CDXGraph& Open(const std::string& name, StartGroup* group) {
         auto graph = std::make_unique<CDXGraph>();
-        EXPECT_TRUE(graph->CreateGraph(nullptr));
         graph->SetStartGroup(group);
+        EXPECT_TRUE(graph->CreateGraph(nullptr));
         EXPECT_TRUE(graph->RenderChannelFile(Media(name)));
         mGraphs.push_back(std::move(graph));
         return *mGraphs.back();
@@ -105,6 +133,27 @@ TEST_F(TransportTest, RunPauseStopAndAccurateSeek) {
     EXPECT_TRUE(SettlesAt(graph.mGraph, 12.5));
     EXPECT_FALSE(graph.SeekToSeconds(-1.0));
     EXPECT_TRUE(SettlesAt(graph.mGraph, 12.5));
+}
+
+// A stream that falls behind the clock stops at an earlier frame than the
+// clock had reached when the pause was asked for; the graph then reads the
+// frame its pipeline holds, not the clock at the pause.
+TEST_F(TransportTest, PauseOfALaggingStreamReadsTheHeldFrame) {
+    CDXGraph& graph = Open("long/Video1.kvx");
+    FrameDelay slow(graph, 60);
+    QElapsedTimer wall;
+    wall.start();
+    graph.Run();
+    Spin(1000);
+    graph.Pause();
+    const double asked = Seconds(wall);
+    ASSERT_TRUE(Settled(graph));
+    const double held = PipelinePosition(graph.mGraph);
+    // The fixture's lag: a third of the frames could not be shown in time.
+    EXPECT_LT(held, asked - 0.2);
+    double seconds = -1;
+    ASSERT_TRUE(graph.GetPositionSeconds(seconds));
+    EXPECT_NEAR(seconds, held, 0.001);
 }
 
 // Each step, then what the graph says and what its pipeline does.
@@ -265,6 +314,51 @@ TEST_F(TransportTest, GroupsDoNotWaitForEachOther) {
         }
         held.DestroyGraph();
     }
+}
+
+// A pipeline that fails while it prerolls never finishes its state change;
+// its error, not the group's safety timeout, lets the others start.
+TEST_F(TransportTest, AnErrorWhilePrerollingDoesNotHoldBackTheGroup) {
+    CDXGraph& failing = Open("long/Video1.kvx");
+    CDXGraph& other = Open("long/Video1.kvx");
+    FrameBlock block(failing);
+    failing.SeekToSeconds(2.0);
+    failing.Run();
+    other.Run();
+    Spin(300);
+    EXPECT_EQ(PipelinePosition(other.mGraph), 0.0);
+
+    GstElement* renderer = gst_bin_get_by_name(GST_BIN(failing.mGraph), kVideoRenderName);
+    QElapsedTimer wall;
+    wall.start();
+    GST_ELEMENT_ERROR(renderer, STREAM, FAILED, ("test failure"), (nullptr));
+    gst_object_unref(renderer);
+    Spin(1000);
+    EXPECT_EQ(PipelineHeading(other.mGraph), GST_STATE_PLAYING);
+    EXPECT_TRUE(InRealTime(PipelinePosition(other.mGraph), Seconds(wall)));
+    failing.DestroyGraph();
+}
+
+// Every graph starts through a group: without one it is not even made, and
+// one whose group has gone refuses to start.
+TEST(GraphWithoutGroupTest, IsNotCreatedAndDoesNotStart) {
+    CDXGraph alone;
+    EXPECT_FALSE(alone.CreateGraph(nullptr));
+    EXPECT_EQ(alone.mGraph, nullptr);
+
+    CDXGraph orphan;
+    {
+        StartGroup group;
+        orphan.SetStartGroup(&group);
+        ASSERT_TRUE(orphan.CreateGraph(nullptr));
+        ASSERT_TRUE(orphan.RenderChannelFile(Media("long/Video1.kvx")));
+    }
+    orphan.Run();
+    Spin(500);
+    EXPECT_FALSE(orphan.IsRunning());
+    EXPECT_NE(PipelineHeading(orphan.mGraph), GST_STATE_PLAYING);
+    EXPECT_EQ(PipelinePosition(orphan.mGraph), 0.0);
+    orphan.DestroyGraph();
 }
 
 }  // namespace

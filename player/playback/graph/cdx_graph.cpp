@@ -1,15 +1,19 @@
 // Life cycle, transport and position of the channel graph.
 #include "player/playback/graph/cdx_graph.h"
 
-#include "player/playback/graph/graph_event_queue.h"
-#include "player/playback/graph/pipeline_transport.h"
-#include "player/playback/stills/frame_tap.h"
-#include "player/playback/stills/still_writer.h"
+#include <vector>
+
 #include "player/playback/video/frame_slot.h"
+#include "player/playback/stills/frame_tap.h"
+#include "player/playback/graph/graph_event_queue.h"
+#include "player/playback/graph/pipeline_bus.h"
+#include "player/playback/graph/pipeline_transport.h"
+#include "player/playback/stills/still_writer.h"
 #include "player/playback/video/video_window.h"
 
 using korvo::playback::FrameSlot;
 using korvo::playback::GraphEventQueue;
+using korvo::playback::PipelineBus;
 using korvo::playback::PipelineTransport;
 using korvo::playback::StartGroup;
 using korvo::playback::VideoWindow;
@@ -30,14 +34,19 @@ CDXGraph::~CDXGraph() {
 
 bool CDXGraph::CreateGraph(QWidget* owner) {
     if (mGraph != nullptr) return false;
+    if (!mStartGroup) {
+        g_warning("CDXGraph: no start group; SetStartGroup must come before CreateGraph");
+        return false;
+    }
     mOwner = owner;
     if (!gst_is_initialized()) gst_init(nullptr, nullptr);
     mGraph = gst_pipeline_new(nullptr);
     if (mGraph == nullptr) return false;
     gst_object_ref_sink(mGraph);
-    mTransport = std::make_unique<PipelineTransport>(mGraph);
-    mTransport->SetStartGroup(mStartGroup);
-    mMediaEvent = std::make_unique<GraphEventQueue>(mGraph);
+    mTransport = std::make_unique<PipelineTransport>(mGraph, mStartGroup);
+    mMediaEvent = std::make_unique<GraphEventQueue>();
+    mBus = std::make_unique<PipelineBus>(
+        mGraph, std::vector<korvo::playback::BusListener*>{mTransport.get(), mMediaEvent.get()});
     mFrames = std::make_unique<FrameSlot>();
     mVideoWindow = new VideoWindow(mFrames.get());
     mHeldAtStop = false;
@@ -69,6 +78,7 @@ bool CDXGraph::DestroyGraph() {
         }
         mpAudioRender = nullptr;
     }
+    mBus.reset();
     mTransport.reset();
     if (mVideoWindow != nullptr) {
         mVideoWindow->hide();

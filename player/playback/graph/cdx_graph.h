@@ -27,6 +27,7 @@ class FrameSlot;
 class FrameTap;
 class StartGroup;
 class GraphEventQueue;
+class PipelineBus;
 class PipelineTransport;
 class VideoWindow;
 }  // namespace korvo::playback
@@ -47,8 +48,9 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     HRESULT SampleCB(double sampleTime, void* sample) override;
     HRESULT BufferCB(double sampleTime, std::uint8_t* buffer, long length) override;
 
-    // Creates the pipeline. False when a graph exists already (it is kept) or
-    // cannot be made.
+    // Creates the pipeline. False when a graph exists already (it is kept),
+    // when no start group has been set (with a warning), or when it cannot
+    // be made.
     bool CreateGraph(QWidget* owner) override;
     // Builds the chain for `path`: a container file (".kvx"/".asf" in the
     // path) gets the video chain, anything else the sound chain. Returns with
@@ -159,6 +161,9 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     std::unique_ptr<korvo::playback::FrameSlot> mFrames;
     std::unique_ptr<korvo::playback::PipelineTransport> mTransport;
     std::unique_ptr<korvo::playback::GraphEventQueue> mMediaEvent;
+    // Hands the pipeline's messages to mTransport and mMediaEvent; declared
+    // after them, so that it goes first.
+    std::unique_ptr<korvo::playback::PipelineBus> mBus;
     // Owned here, but a pane that dies first takes the window with it.
     QPointer<korvo::playback::VideoWindow> mVideoWindow;
     QPointer<korvo::playback::StartGroup> mStartGroup;

@@ -5,19 +5,18 @@
 
 #include "platform/message_box.h"
 #include "player/playback/graph/cdx_graph.h"
+#include "player/playback/sources/container_header.h"
+#include "player/playback/video/frame_slot.h"
 #include "player/playback/graph/graph_helpers.h"
 #include "player/playback/graph/graph_render.h"
+#include "player/playback/sources/media_sources.h"
 #include "player/playback/graph/pipeline_transport.h"
 #include "player/playback/graph/playback_settings.h"
-#include "player/playback/graph/preroll_wait.h"
 #include "player/playback/graph/rotation_filter.h"
 #include "player/playback/graph/rotation_setting.h"
 #include "player/playback/graph/url_opener.h"
-#include "player/playback/sources/container_header.h"
-#include "player/playback/sources/media_sources.h"
-#include "player/playback/sources/wav_source.h"
-#include "player/playback/video/frame_slot.h"
 #include "player/playback/video/video_sink.h"
+#include "player/playback/sources/wav_source.h"
 
 using korvo::platform::MessageAnswer;
 using korvo::platform::MessageButtons;
@@ -196,7 +195,7 @@ bool CDXGraph::AddSource(GstElement* source) {
 
 void CDXGraph::Preroll() {
     mHeldAtStop = mTransport->Hold();
-    AwaitPreroll(mGraph, kPrerollTimeout);
+    mTransport->AwaitPreroll(kPrerollTimeout);
 }
 
 bool CDXGraph::NativeVideoSize(int& width, int& height) const {

@@ -30,7 +30,8 @@ class ChannelGraph {
     virtual bool RenderSoundOf(const std::string& path) { return RenderChannelFile(path); }
     virtual bool DestroyGraph() = 0;
     // Graphs of one group that are asked to run together start on one base
-    // time. Set after CreateGraph, before the first Run; null starts alone.
+    // time. Every graph has one: set before CreateGraph, which fails without
+    // it; a later call moves the graph to another group.
     virtual void SetStartGroup(korvo::playback::StartGroup* group) = 0;
 
     virtual void Run() = 0;

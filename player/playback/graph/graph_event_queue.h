@@ -1,4 +1,4 @@
-// The events of one graph: filled by the pipeline's bus sync handler on
+// The events of one graph: filled from the pipeline's bus (PipelineBus) on
 // GStreamer threads, drained by the graph on the UI thread. Each queued event
 // is announced to the notify window (if any) by posting kGraphNotifyEvent;
 // the queue itself never touches the window beyond posting to it.
@@ -10,12 +10,13 @@
 #include <deque>
 #include <mutex>
 
+#include "player/playback/graph/pipeline_bus.h"
+
 namespace korvo::playback {
 
-class GraphEventQueue {
+class GraphEventQueue : public BusListener {
   public:
-    explicit GraphEventQueue(GstElement* pipeline);
-    ~GraphEventQueue();
+    GraphEventQueue() = default;
     GraphEventQueue(const GraphEventQueue&) = delete;
     GraphEventQueue& operator=(const GraphEventQueue&) = delete;
 
@@ -25,11 +26,12 @@ class GraphEventQueue {
     // Takes the oldest event code; false when the queue is empty.
     bool Take(long& code);
 
+    // The end of the stream and errors become events.
+    void OnBusMessage(GstMessage* message) override;
+
   private:
-    static GstBusSyncReply OnMessage(GstBus* bus, GstMessage* message, gpointer self);
     void Queue(long code);
 
-    GstBus* mBus;
     std::mutex mLock;
     std::deque<long> mEvents;
     QObject* mWindow = nullptr;

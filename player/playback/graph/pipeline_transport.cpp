@@ -7,7 +7,8 @@ GstClock* SharedPlaybackClock() {
     return clock;
 }
 
-PipelineTransport::PipelineTransport(GstElement* pipeline) : mPipeline(pipeline) {
+PipelineTransport::PipelineTransport(GstElement* pipeline, StartGroup* group)
+    : mPipeline(pipeline), mGroup(group) {
     gst_pipeline_use_clock(GST_PIPELINE(mPipeline), SharedPlaybackClock());
     // The base time is ours to set (StartAt); the pipeline must not pick its
     // own when it starts playing.
@@ -15,33 +16,36 @@ PipelineTransport::PipelineTransport(GstElement* pipeline) : mPipeline(pipeline)
 }
 
 PipelineTransport::~PipelineTransport() {
-    Group().Withdraw(this);
+    if (mGroup) mGroup->Withdraw(this);
 }
 
 void PipelineTransport::SetStartGroup(StartGroup* group) {
     if (mGroup) mGroup->Withdraw(this);
-    if (mOwnGroup) mOwnGroup->Withdraw(this);
     mGroup = group;
+    // A start that was asked for is asked of the new group.
+    if (mWantsPlay && !mPlaying && mGroup) mGroup->Request(this);
 }
 
-StartGroup& PipelineTransport::Group() {
-    if (mGroup) return *mGroup;
-    if (!mOwnGroup) mOwnGroup = std::make_unique<StartGroup>();
-    return *mOwnGroup;
-}
-
-void PipelineTransport::Play() {
-    if (mWantsPlay) return;
+bool PipelineTransport::Play() {
+    if (mWantsPlay) return true;
+    if (!mGroup) {
+        g_warning("%s cannot start: its graph has no start group (set one before CreateGraph)",
+                  GST_OBJECT_NAME(mPipeline));
+        return false;
+    }
     // Prerolls a pipeline that is not yet paused, and replaces the outcome
     // of an earlier refused change, so that this start is seen on its way.
-    if (gst_element_set_state(mPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return;
+    if (gst_element_set_state(mPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        return false;
+    }
     mWantsPlay = true;
-    Group().Request(this);
+    mGroup->Request(this);
+    return true;
 }
 
 bool PipelineTransport::Hold() {
     mWantsPlay = false;
-    Group().Withdraw(this);
+    if (mGroup) mGroup->Withdraw(this);
     GstClockTime running = mRunningAtHold;
     if (mPlaying) {
         const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
@@ -62,7 +66,7 @@ void PipelineTransport::Halt() {
     mPlaying = false;
     mRunningAtHold = 0;
     mSegmentStart = 0;
-    Group().Withdraw(this);
+    if (mGroup) mGroup->Withdraw(this);
     gst_element_set_state(mPipeline, GST_STATE_NULL);
 }
 
@@ -91,11 +95,18 @@ bool PipelineTransport::SetRate(double rate) {
 }
 
 bool PipelineTransport::Position(gint64& position) {
-    if (mPlaying && gst_element_query_position(mPipeline, GST_FORMAT_TIME, &position)) return true;
-    // Paused, a sink answers with the end of the frame it holds, and just
-    // before a shared start it may not answer at all: the position is where
-    // the seek or the pause left the stream, moved on by the clock while
-    // playing.
+    // Playing, the pipeline answers from the clock. Paused, once the pause
+    // or the seek has prerolled, it answers with the frame it holds: where
+    // the stream stopped, which lags the clock at the pause when decoding
+    // fell behind.
+    if ((mPlaying || HeldStill()) &&
+        gst_element_query_position(mPipeline, GST_FORMAT_TIME, &position)) {
+        return true;
+    }
+    // Until then the sinks answer for the frame before the change, and just
+    // before a shared start they may not answer at all: the position is
+    // where the seek or the pause left the stream, moved on by the clock
+    // while playing.
     GstClockTime running = mRunningAtHold;
     if (mPlaying) {
         const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
@@ -110,6 +121,16 @@ bool PipelineTransport::Position(gint64& position) {
 
 bool PipelineTransport::Duration(gint64& duration) {
     return gst_element_query_duration(mPipeline, GST_FORMAT_TIME, &duration) && duration >= 0;
+}
+
+GstStateChangeReturn PipelineTransport::AwaitPreroll(GstClockTime timeout) {
+    return mPrerollWait.Await(mPipeline, timeout);
+}
+
+bool PipelineTransport::HeldStill() const {
+    GstState state = GST_STATE_VOID_PENDING;
+    return gst_element_get_state(mPipeline, &state, nullptr, 0) == GST_STATE_CHANGE_SUCCESS &&
+           state == GST_STATE_PAUSED;
 }
 
 bool PipelineTransport::ReadyToStart() const {
@@ -133,6 +154,31 @@ void PipelineTransport::StartAt(GstClockTime base) {
     mPlaying = gst_element_set_state(mPipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
     // A refused start is over: the next Play asks again.
     if (!mPlaying) mWantsPlay = false;
+}
+
+void PipelineTransport::OnBusMessage(GstMessage* message) {
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ERROR:
+            // The pipeline fails the state change it was making.
+            break;
+        case GST_MESSAGE_ASYNC_DONE:
+        case GST_MESSAGE_STATE_CHANGED:
+            // Every element says when its state changed; only the pipeline's
+            // own change is waited for.
+            if (GST_MESSAGE_SRC(message) != GST_OBJECT(mPipeline)) return;
+            break;
+        default:
+            return;
+    }
+    // Qt's own call event carries the request: nothing made on this thread
+    // is handed to the UI thread through Qt's event queue, whose lock the
+    // ThreadSanitizer run cannot see.
+    QMetaObject::invokeMethod(this, "OnStateMessage", Qt::QueuedConnection);
+}
+
+void PipelineTransport::OnStateMessage() {
+    mPrerollWait.Wake();
+    if (mWantsPlay && !mPlaying && mGroup) mGroup->Check();
 }
 
 }  // namespace korvo::playback

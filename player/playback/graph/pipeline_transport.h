@@ -7,37 +7,44 @@
 // same time stamp are thus shown at the same moment in every channel, for the
 // whole recording, whatever the differing decode and preroll times.
 //
-// UI thread only. A seek while running pauses, seeks (flushing, accurate) and
-// joins the group's next start, so running channels stay aligned after seeks.
+// UI thread only, but for OnBusMessage. A seek while running pauses, seeks
+// (flushing, accurate) and joins the group's next start, so running
+// channels stay aligned after seeks. The pipeline's own messages (through
+// its PipelineBus) tell the group and a preroll wait when a state change
+// has ended or failed.
 #pragma once
 
 #include <gst/gst.h>
 
+#include <QObject>
 #include <QPointer>
-#include <memory>
 
+#include "player/playback/graph/pipeline_bus.h"
+#include "player/playback/graph/preroll_wait.h"
 #include "player/playback/graph/start_group.h"
 
 namespace korvo::playback {
 
-class PipelineTransport {
+class PipelineTransport : public QObject, public BusListener {
+    Q_OBJECT
+
   public:
-    // Puts `pipeline` on the shared clock. The pipeline must outlive this.
-    explicit PipelineTransport(GstElement* pipeline);
-    ~PipelineTransport();
-    PipelineTransport(const PipelineTransport&) = delete;
-    PipelineTransport& operator=(const PipelineTransport&) = delete;
+    // Puts `pipeline` on the shared clock; it starts with `group`. The
+    // pipeline must outlive this.
+    PipelineTransport(GstElement* pipeline, StartGroup* group);
+    ~PipelineTransport() override;
 
     // Where the pipeline is or is on its way to, read from it: an
     // asynchronous change counts as made, a refused one as not asked for.
     // A pipeline that waits for its group's start is on its way to playing.
     enum class Course { Idle, Paused, Playing };
 
-    // The group this pipeline starts with; null (or a group that is gone)
-    // starts it on its own, still after its preroll.
+    // The group this pipeline starts with from now on.
     void SetStartGroup(StartGroup* group);
-    // Starts at the group's next start.
-    void Play();
+    // Starts at the group's next start. False, with a warning, when there is
+    // no group (none was given, or it is gone), and when the pipeline
+    // refuses to pause.
+    bool Play();
     // Paused (also the "stopped" state of the graph): the picture and the
     // position stay. False when the pipeline refuses to pause.
     bool Hold();
@@ -51,24 +58,38 @@ class PipelineTransport {
     bool Position(gint64& position);
     bool Duration(gint64& duration);
     Course Heading() const;
+    // Waits as PrerollWait does for the state last asked for.
+    GstStateChangeReturn AwaitPreroll(GstClockTime timeout);
 
-    // For the shared start.
+    // For the shared start: the pipeline's state change has ended (or
+    // failed: an element's error fails it).
     bool ReadyToStart() const;
     void StartAt(GstClockTime base);
 
-  private:
-    StartGroup& Group();
+    // A streaming thread or the UI thread: passes on the pipeline's own
+    // ASYNC_DONE and STATE_CHANGED and every error to the UI thread.
+    void OnBusMessage(GstMessage* message) override;
 
-    GstElement* mPipeline;
+  private slots:
+    // UI thread, queued by OnBusMessage.
+    void OnStateMessage();
+
+  private:
+    // Paused, with no state change on its way: the pipeline holds the frame
+    // it will start from.
+    bool HeldStill() const;
+
+    GstElement* const mPipeline;
     QPointer<StartGroup> mGroup;
-    std::unique_ptr<StartGroup> mOwnGroup;
+    PrerollWait mPrerollWait;
     bool mPlaying = false;
     bool mWantsPlay = false;
-    // Running time reached when the pipeline last stopped playing; 0 after a
-    // flushing seek, so the next start continues from the right place.
+    // Running time the clock had reached when the pipeline last stopped
+    // playing; 0 after a flushing seek. The next start continues from it, so
+    // that the graphs of a group stay aligned even where one lagged.
     GstClockTime mRunningAtHold = 0;
     // Where the last seek put the stream; with mRunningAtHold it gives the
-    // position while not playing, as the clock did when playing stopped.
+    // position while a pause or seek prerolls.
     gint64 mSegmentStart = 0;
     // Stream time passes this many times as fast as running time.
     double mRate = 1.0;

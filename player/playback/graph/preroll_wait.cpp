@@ -1,14 +1,13 @@
 #include "player/playback/graph/preroll_wait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <utility>
 
 namespace korvo::playback {
 namespace {
-
-// Short enough that the window keeps up with its repaints.
-constexpr GstClockTime kStep = 10 * GST_MSECOND;
 
 bool OnApplicationThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -17,18 +16,34 @@ bool OnApplicationThread() {
 
 }  // namespace
 
-GstStateChangeReturn AwaitPreroll(GstElement* pipeline, GstClockTime timeout) {
+void PrerollWait::Wake() {
+    if (mLoop != nullptr) mLoop->quit();
+}
+
+GstStateChangeReturn PrerollWait::Await(GstElement* pipeline, GstClockTime timeout) {
     if (!OnApplicationThread()) return gst_element_get_state(pipeline, nullptr, nullptr, timeout);
-    QElapsedTimer waited;
-    waited.start();
-    GstStateChangeReturn result = GST_STATE_CHANGE_ASYNC;
+    auto settled = [&](GstStateChangeReturn& result) {
+        result = gst_element_get_state(pipeline, nullptr, nullptr, 0);
+        return result != GST_STATE_CHANGE_ASYNC;
+    };
+    QEventLoop loop;
+    bool expired = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        expired = true;
+        loop.quit();
+    });
+    deadline.start(static_cast<int>(GST_TIME_AS_MSECONDS(timeout)));
+    QEventLoop* outer = std::exchange(mLoop, &loop);
     // Events are handled at least once, so a quick preroll behaves like a
     // slow one towards whatever those events run.
-    do {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        result = gst_element_get_state(pipeline, nullptr, nullptr, kStep);
-    } while (result == GST_STATE_CHANGE_ASYNC &&
-             static_cast<GstClockTime>(waited.nsecsElapsed()) < timeout);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    GstStateChangeReturn result = GST_STATE_CHANGE_ASYNC;
+    // A wake that comes between the look and the loop is an event the loop
+    // handles, so none is lost; one that ends nothing loops again.
+    while (!settled(result) && !expired) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    mLoop = outer;
     return result;
 }
 

@@ -1,9 +1,5 @@
 #include "player/playback/graph/start_group.h"
 
-#include <gst/gst.h>
-
-#include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 
 #include "player/playback/graph/pipeline_transport.h"
@@ -16,12 +12,14 @@ namespace {
 constexpr GstClockTime kStartMargin = 15 * GST_MSECOND;
 // A pipeline that takes longer than this to preroll does not hold back the
 // others any longer.
-constexpr qint64 kMaxWaitMs = 3000;
-constexpr int kPollMs = 5;
+constexpr int kMaxWaitMs = 3000;
 
 }  // namespace
 
-StartGroup::StartGroup(QObject* parent) : QObject(parent) {}
+StartGroup::StartGroup(QObject* parent) : QObject(parent) {
+    mDeadline.setSingleShot(true);
+    connect(&mDeadline, &QTimer::timeout, this, &StartGroup::Start);
+}
 
 StartGroup::~StartGroup() = default;
 
@@ -29,40 +27,43 @@ void StartGroup::Request(PipelineTransport* transport) {
     if (std::find(mPending.begin(), mPending.end(), transport) == mPending.end()) {
         mPending.push_back(transport);
     }
-    mWaiting.start();
-    Schedule(0);
+    mDeadline.start(kMaxWaitMs);
+    QueueCheck();
 }
 
 void StartGroup::Withdraw(PipelineTransport* transport) {
     mPending.erase(std::remove(mPending.begin(), mPending.end(), transport), mPending.end());
-}
-
-void StartGroup::Schedule(int delayMs) {
-    if (QCoreApplication::instance() == nullptr) {
-        // Without an event loop nothing else can be asked to run meanwhile.
-        while (!mPending.empty()) Commit();
+    if (mPending.empty()) {
+        mDeadline.stop();
         return;
     }
-    if (mScheduled) return;
-    mScheduled = true;
-    QTimer::singleShot(delayMs, this, [this] {
-        mScheduled = false;
-        Commit();
-    });
+    // The one that held back the others may be gone; a seek withdraws and
+    // asks again within one handler, and joins the same start.
+    QueueCheck();
 }
 
-void StartGroup::Commit() {
-    if (mPending.empty()) return;
+void StartGroup::QueueCheck() {
+    if (mQueued) return;
+    mQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mQueued = false;
+            Check();
+        },
+        Qt::QueuedConnection);
+}
+
+void StartGroup::Check() {
+    if (mQueued || mPending.empty()) return;
     const bool allReady = std::all_of(mPending.begin(), mPending.end(),
                                       [](PipelineTransport* t) { return t->ReadyToStart(); });
-    if (!allReady && mWaiting.elapsed() < kMaxWaitMs) {
-        if (QCoreApplication::instance() == nullptr) {
-            g_usleep(kPollMs * 1000);
-        } else {
-            Schedule(kPollMs);
-        }
-        return;
-    }
+    if (allReady) Start();
+}
+
+void StartGroup::Start() {
+    mDeadline.stop();
+    if (mPending.empty()) return;
     const GstClockTime base = gst_clock_get_time(SharedPlaybackClock()) + kStartMargin;
     std::vector<PipelineTransport*> starting;
     starting.swap(mPending);
