@@ -19,8 +19,6 @@
 //       the product's ActivityFigures::Add, RUNS times. Without the split's
 //       packet data passing through the caches in between, this is a lower
 //       bound of what the gathering costs inside the split.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -29,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_seconds.h"
 #include "splitter/read/kvx.h"
 #include "splitter/write/activity.h"
 #include "splitter/write/kvx_activity.h"
@@ -37,18 +36,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using korvo::bench::CpuSeconds;
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// User and system CPU seconds of the process so far: on a loaded machine
-// the wall time also holds the waits for a core.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 uint64_t Pictures(const kvx_split_stats& stats) {

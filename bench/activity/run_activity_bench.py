@@ -36,37 +36,19 @@ import statistics
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-RECSIM = os.path.join(HERE, "..", "..", "tools", "recsim", "recsim.py")
-DEFAULT_WORK = "/dev/shm/korvo_activity_bench" if os.path.isdir("/dev/shm") else os.getcwd()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import benchsupport  # noqa: E402
+
+DEFAULT_WORK = benchsupport.tmpfs_folder("korvo_activity_bench")
 TARGET_PERCENT = 2.0
 
 
-def make_recording(work, mib):
-    path = os.path.join(work, "large_%d.kvx" % mib)
-    if not os.path.exists(path):
-        print("making %s ..." % path, flush=True)
-        subprocess.run(["/usr/bin/python3", RECSIM, "-o", path, "--large", str(mib),
-                        "--size", "640x480"], check=True, stdout=subprocess.DEVNULL)
-    return path
-
-
-def warm(path):
-    with open(path, "rb") as f:
-        while f.read(1 << 24):
-            pass
-
-
 def run(program, args):
-    """The program's key=value line as a dict."""
-    subprocess.run(["sync"], check=True)
-    done = subprocess.run([program] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          text=True)
-    if done.returncode != 0:
-        sys.exit("failed (%d): %s %s\n%s" % (done.returncode, program, " ".join(args),
-                                             done.stderr))
-    words = done.stdout.split()
-    return dict(w.split("=", 1) for w in words[1:] if "=" in w)
+    """The program's key=value line as a dict, after a sync so that it does not pay for an
+    earlier run's write-back."""
+    os.sync()
+    return benchsupport.run_figures([program] + args)[0][1]
 
 
 def instructions(program, recording, out):
@@ -98,9 +80,10 @@ def main():
     os.makedirs(a.work, exist_ok=True)
     programs = {"on": os.path.join(a.build, "bench", "activity", "activity_bench"),
                 "off": os.path.join(a.build, "bench", "activity", "activity_bench_off")}
-    recording = make_recording(a.work, a.mib)
+    recording = benchsupport.make_recording(os.path.join(a.work, "large_%d.kvx" % a.mib),
+                                            ["--large", a.mib, "--size", "640x480"])
     out = os.path.join(a.work, "split")
-    warm(recording)
+    benchsupport.warm(recording)
     load_before = os.getloadavg()
 
     cases = [("split", "on"), ("split", "off"), ("check", "on"), ("check", "off")]
@@ -132,9 +115,7 @@ def main():
             counts[variant] = instructions(program, recording, out)
     load_after = os.getloadavg()
     if not a.keep:
-        for leftover in (recording, recording + ".json"):
-            if os.path.exists(leftover):
-                os.unlink(leftover)
+        benchsupport.remove_recording(recording)
 
     med = {case: statistics.median(ts) for case, ts in times.items()}
     cpu = {case: statistics.median(ts) for case, ts in cpus.items()}
@@ -147,8 +128,7 @@ def main():
     # The check does the split's parsing, routing and gathering without its writes, so
     # its difference is the gathering with less of the write path's noise around it.
     check_share = 100.0 * (cpu[("check", "on")] - cpu[("check", "off")]) / cpu[("split", "on")]
-    print("load average (1/5/15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f"
-          % (load_before + load_after))
+    print(benchsupport.load_line(load_before, load_after))
     print("recording: %s, %.0f MiB, %s packets, %s pictures; work folder %s"
           % (os.path.basename(recording) if a.keep else "large_%d.kvx" % a.mib,
              os.path.getsize(recording) / 2**20 if os.path.exists(recording) else a.mib,

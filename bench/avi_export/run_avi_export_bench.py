@@ -18,32 +18,27 @@ import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-RECSIM = os.path.join(HERE, "..", "..", "tools", "recsim", "recsim.py")
-DEFAULT_WORK = "/dev/shm/korvo_avi_export_bench" if os.path.isdir("/dev/shm") else os.getcwd()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import benchsupport  # noqa: E402
+
+DEFAULT_WORK = benchsupport.tmpfs_folder("korvo_avi_export_bench")
 TARGET = 50.0
 
 
 def make_channel(build, work, duration):
     name = "vga_%ds" % duration
-    folder = os.path.join(work, name)
-    video = os.path.join(folder, "Video1.kvx")
-    if not os.path.exists(video):
-        recording = os.path.join(work, name + ".kvx")
-        print("making %s ..." % recording, flush=True)
-        subprocess.run(["/usr/bin/python3", RECSIM, "-o", recording, "--channels", "1",
-                        "--size", "640x480", "--fps", "25", "--duration", str(duration)],
-                       check=True, stdout=subprocess.DEVNULL)
-        os.makedirs(folder, exist_ok=True)
-        subprocess.run([os.path.join(build, "cli", "kvxsplit"), recording, folder], check=True,
-                       stdout=subprocess.DEVNULL)
-    return video, os.path.join(folder, "Audio1.wav")
+    recording = benchsupport.make_recording(
+        os.path.join(work, name + ".kvx"),
+        ["--channels", "1", "--size", "640x480", "--fps", "25", "--duration", duration])
+    videos, sound = benchsupport.split_recording(build, recording, os.path.join(work, name),
+                                                 channels=1)
+    return videos[0], sound
 
 
 def ffmpeg_once(video, audio, target):
     start = time.monotonic()
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", video, "-i", audio, "-map", "0:v",
-                    "-map", "1:a", "-c:v", "copy", "-c:a", "pcm_s16le", target], check=True)
+    subprocess.run(benchsupport.ffmpeg_avi(video, audio, target), check=True)
     return time.monotonic() - start
 
 
@@ -56,15 +51,12 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     video, audio = make_channel(args.build, args.work, args.duration)
-    for path in (video, audio):  # into the page cache
-        with open(path, "rb") as f:
-            while f.read(1 << 20):
-                pass
+    benchsupport.warm(video, audio)
 
     bench = os.path.join(args.build, "bench", "avi_export", "avi_export_bench")
     out = subprocess.run([bench, str(args.runs), video, audio], check=True,
-                         capture_output=True, text=True).stdout.strip()
-    figures = dict(item.split("=") for item in out.split())
+                         capture_output=True, text=True).stdout
+    figures = benchsupport.figures(out)
     export_s = float(figures["median_s"])
     target = os.path.join(args.work, "ffmpeg.avi")
     peer_s = statistics.median(ffmpeg_once(video, audio, target) for _ in range(args.runs))

@@ -11,12 +11,10 @@
 //                    others (warm)
 // Usage: playback_bench FPS Video1.kvx [Video2.kvx ...] [Audio1.wav]
 #include <gst/gst.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_seconds.h"
+#include "bench/support/event_wait.h"
+#include "bench/support/renderer_stats.h"
 #include "platform/com/com_runtime.h"
 #include "player/playback/graph/cdx_graph.h"
 #include "player/playback/graph/graph_render.h"
@@ -31,21 +32,9 @@
 
 namespace {
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void Spin(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
+using korvo::bench::CpuSeconds;
+using korvo::bench::ShownFrameTime;
+using korvo::bench::Spin;
 
 // Notes when a watched video window first paints.
 class PaintWatch : public QObject {
@@ -63,28 +52,6 @@ GstElement* Renderer(CDXGraph& graph) {
     return gst_bin_get_by_name(GST_BIN(graph.mGraph), korvo::playback::kVideoRenderName);
 }
 
-// Time stamp of the frame a renderer shows now, or -1.
-gint64 ShownFrameTime(GstElement* renderer) {
-    GstSample* sample = nullptr;
-    g_object_get(renderer, "last-sample", &sample, nullptr);
-    if (sample == nullptr) return -1;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    const gint64 pts = buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer)
-                           ? static_cast<gint64>(GST_BUFFER_PTS(buffer))
-                           : -1;
-    gst_sample_unref(sample);
-    return pts;
-}
-
-void ReadStats(GstElement* renderer, guint64& rendered, guint64& dropped) {
-    GstStructure* stats = nullptr;
-    g_object_get(renderer, "stats", &stats, nullptr);
-    if (stats == nullptr) return;
-    gst_structure_get_uint64(stats, "rendered", &rendered);
-    gst_structure_get_uint64(stats, "dropped", &dropped);
-    gst_structure_free(stats);
-}
-
 struct Channel;
 void SpreadOfShownFrames(std::vector<Channel>& channels, gint64& low, gint64& high);
 
@@ -93,8 +60,7 @@ struct Channel {
     GstElement* renderer = nullptr;
     QWidget* pane = nullptr;
     bool done = false;
-    guint64 rendered = 0;
-    guint64 dropped = 0;
+    korvo::bench::SinkStats stats;
     double firstPictureMs = 0;
 };
 
@@ -194,7 +160,7 @@ int main(int argc, char** argv) {
         for (Channel& channel : channels) {
             if (channel.done) continue;
             // The end must be read before the completion rewinds the graph.
-            ReadStats(channel.renderer, channel.rendered, channel.dropped);
+            channel.stats = korvo::bench::ReadSinkStats(channel.renderer);
             if (channel.graph->ProcessGraphEvents() == 2) {
                 channel.done = true;
                 ++finished;
@@ -210,8 +176,8 @@ int main(int argc, char** argv) {
     // rotation module; in the player the start-up probe has done so.
     double warm = 0;
     for (Channel& channel : channels) {
-        rendered += channel.rendered;
-        dropped += channel.dropped;
+        rendered += channel.stats.rendered;
+        dropped += channel.stats.dropped;
         if (&channel != &channels.front()) warm = std::max(warm, channel.firstPictureMs);
     }
     const double cold = channels.empty() ? 0 : channels.front().firstPictureMs;

@@ -15,72 +15,30 @@ warm: the others, as after the player's start-up probe).
 
 import argparse
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import benchsupport  # noqa: E402
 
 
 def make_channels(build, folder, seconds):
-    recording = os.path.join(folder, "bench.kvx")
-    subprocess.run([sys.executable, os.path.join(ROOT, "tools/recsim/recsim.py"), "-o", recording,
-                    "--size", "640x480", "--fps", "25", "--gop", "25", "--duration", str(seconds),
-                    "--qscale", "4"], check=True, stdout=subprocess.DEVNULL)
-    split = os.path.join(folder, "split")
-    os.makedirs(split, exist_ok=True)
-    subprocess.run([os.path.join(build, "cli/kvxsplit"), recording, split], check=True,
-                   stdout=subprocess.DEVNULL)
-    videos = [os.path.join(split, "Video%d.kvx" % i) for i in range(1, 5)]
-    return videos, os.path.join(split, "Audio1.wav")
-
-
-def start_display():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    return server, ":" + number.decode().strip()
-
-
-def run_timed(command, env):
-    """Runs command; returns (stdout, CPU seconds of the process, wall seconds)."""
-    start = time.monotonic()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    output = process.stdout.read().decode()
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.monotonic() - start
-    if status != 0:
-        raise RuntimeError("%s failed (%d)" % (command[0], status))
-    return output, usage.ru_utime + usage.ru_stime, wall
+    recording = benchsupport.make_recording(
+        os.path.join(folder, "bench.kvx"),
+        ["--size", "640x480", "--fps", "25", "--gop", "25", "--duration", seconds, "--qscale", "4"],
+        reuse=False)
+    return benchsupport.split_recording(build, recording, os.path.join(folder, "split"),
+                                        reuse=False)
 
 
 def ours(build, videos, sound, env):
-    env = dict(env, QT_QPA_PLATFORM="xcb", KORVO_AUDIO_SINK="fakeaudiosink",
-               KORVO_REGISTRY=os.path.join(build, "registry"),
-               GST_PLUGIN_PATH=os.path.join(build, "gst-plugins"),
-               GST_REGISTRY=os.path.join(build, "bench/playback/gst-registry.bin"))
-    output, _, _ = run_timed([os.path.join(build, "bench/playback/playback_bench"), "25"] + videos +
-                             [sound], env)
-    return dict(item.split("=", 1) for item in output.split())
+    output, _, _ = benchsupport.run_timed(
+        [os.path.join(build, "bench/playback/playback_bench"), "25"] + videos + [sound], env)
+    return benchsupport.figures(output)
 
 
-def peer(videos, sound, seconds, env):
-    graph = "[vid1][vid2]hstack[t];[vid3][vid4]hstack[b];[t][b]vstack[vo];[aid1]anull[ao]"
-    command = ["mpv", "--no-config", "--really-quiet", "--vo=x11", "--ao=null",
-               "--geometry=800x600", "--external-files=" + ":".join(videos[1:]),
-               "--audio-file=" + sound, "--lavfi-complex=" + graph, videos[0]]
-    _, cpu, wall = run_timed(command, env)
+def peer(videos, sound, env):
+    _, cpu, wall = benchsupport.run_timed(benchsupport.mpv_quad(videos, sound), env)
     return cpu / wall
 
 
@@ -91,19 +49,12 @@ def main():
     parser.add_argument("--keep", help="folder for the recording (kept)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    folder = args.keep or tempfile.mkdtemp(prefix="playback-bench-")
-    os.makedirs(folder, exist_ok=True)
-    videos, sound = make_channels(build, folder, args.seconds)
-    server, display = start_display()
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        figures = ours(build, videos, sound, env)
-        mpv = peer(videos, sound, args.seconds, env) if shutil.which("mpv") else None
-    finally:
-        server.terminate()
-        server.wait()
-        if not args.keep:
-            shutil.rmtree(folder)
+    with benchsupport.scratch_folder("playback-bench-", keep=args.keep) as folder:
+        videos, sound = make_channels(build, folder, args.seconds)
+        with benchsupport.virtual_display() as display:
+            env = benchsupport.player_environment(build, display, "playback")
+            figures = ours(build, videos, sound, env)
+            mpv = peer(videos, sound, env) if benchsupport.installed("mpv") else None
     print("recording: 4 x 640x480 25 fps, %.0f s, with sound" % args.seconds)
     print("ours: CPU %s s/s, frames %s of %s, dropped %s, drift %s frames (end %s), "
           "first picture %s ms cold / %s ms warm" % (

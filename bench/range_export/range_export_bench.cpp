@@ -22,13 +22,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/event_wait.h"
+#include "bench/support/file_command.h"
 #include "platform/com/com_runtime.h"
 #include "platform/message_box.h"
 #include "player/mainwindow/range_target_chooser.h"
@@ -53,11 +53,7 @@ constexpr int kExportTimeoutMs = 120000;
 constexpr int kTrackbar = 1029;
 constexpr int kPauseButton = 1017;
 
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using korvo::bench::Settle;
 
 // Every shown channel's renderer holds a picture.
 bool AllPanesShowing(CKorvoMediaPlayerDlg& dlg) {
@@ -78,18 +74,6 @@ bool AllPanesShowing(CKorvoMediaPlayerDlg& dlg) {
         gst_object_unref(renderer);
     }
     return showing == 4;
-}
-
-bool TriggerFileCommand(CKorvoMediaPlayerDlg& dlg, int command) {
-    QMenu* file = korvo::mainwindow::GetSubMenu(dlg.Menu(), 0);
-    if (file == nullptr) return false;
-    for (QAction* item : file->actions()) {
-        if (korvo::mainwindow::CommandOf(item) == command && item->isEnabled()) {
-            item->trigger();
-            return true;
-        }
-    }
-    return false;
 }
 
 // A click on the activity strips where the trackbar's handle stands for
@@ -125,7 +109,8 @@ Outcome ExportOnce(CKorvoMediaPlayerDlg& dlg, const QString& folder, std::string
     Outcome out;
     box.clear();
     const Clock::time_point start = Clock::now();
-    if (!TriggerFileCommand(dlg, korvo::mainwindow::kCmdExportRange)) return out;
+    if (!korvo::bench::TriggerFileCommand(dlg.Menu(), korvo::mainwindow::kCmdExportRange))
+        return out;
     QElapsedTimer waited;
     waited.start();
     while (box.empty() && waited.elapsed() < kExportTimeoutMs)

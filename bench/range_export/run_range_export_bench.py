@@ -32,41 +32,15 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "bench", "playback"))
-from run_bench import start_display  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import benchsupport  # noqa: E402
 
 RANGE = (10.0, 70.0)
 TARGET_X = 50.0
 CHANNELS = 4
-DEFAULT_WORK = ("/dev/shm/korvo_range_export_bench" if os.path.isdir("/dev/shm")
-                else tempfile.gettempdir())
-
-
-def make_recording(data):
-    path = os.path.join(data, "quad_80s.kvx")
-    if not os.path.exists(path):
-        os.makedirs(data, exist_ok=True)
-        print("making %s ..." % path, flush=True)
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools/recsim/recsim.py"),
-                        "--output", path, "--duration", "80", "--size", "640x480"],
-                       check=True, stdout=subprocess.DEVNULL)
-    return path
-
-
-def environment(build, home, display):
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-               KORVO_AUDIO_SINK="fakeaudiosink", HOME=home,
-               KORVO_REGISTRY=os.path.join(build, "registry"),
-               GST_PLUGIN_PATH=os.path.join(build, "gst-plugins"),
-               GST_REGISTRY=os.path.join(build, "bench/range_export/gst-registry.bin"))
-    for name in ("XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"):
-        env[name] = os.path.join(home, name.lower())
-        os.makedirs(env[name], mode=0o700, exist_ok=True)
-    return env
+DEFAULT_WORK = benchsupport.tmpfs_folder("korvo_range_export_bench")
 
 
 def durations(folder):
@@ -103,32 +77,23 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     data = os.path.join(build, "bench/range_export/data")
-    recording = make_recording(data)
+    recording = benchsupport.make_recording(os.path.join(data, "quad_80s.kvx"),
+                                            ["--duration", "80", "--size", "640x480"])
     target = os.path.join(args.work, "avi")
     shutil.rmtree(target, ignore_errors=True)
     os.makedirs(target)
     load_before = os.getloadavg()
-    server, display = start_display()
-    home = tempfile.mkdtemp(prefix="home-", dir=data)
-    try:
+    with benchsupport.virtual_display() as display, \
+            benchsupport.scratch_folder("home-", parent=data) as home:
         command = [os.path.join(build, "bench/range_export/range_export_bench"), recording,
-                   str(RANGE[0]), str(RANGE[1]), str(args.repeats), target, args.format]
-        done = subprocess.run(command, env=environment(build, home, display),
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                              timeout=120 + 60 * args.repeats)
-    finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(home, ignore_errors=True)
+                   RANGE[0], RANGE[1], args.repeats, target, args.format]
+        lines = benchsupport.run_figures(
+            command, benchsupport.player_environment(build, display, "range_export", home),
+            timeout=120 + 60 * args.repeats)
     load_after = os.getloadavg()
-    rows = []
-    for line in done.stdout.splitlines():
-        words = line.split()
-        if words and words[0] == "export":
-            rows.append(dict(w.split("=", 1) for w in words[1:]))
-    if done.returncode != 0 or not rows:
-        sys.stderr.write(done.stderr)
-        sys.exit("range_export_bench failed (%d): %s" % (done.returncode, rows))
+    rows = [f for kind, f in lines if kind == "export"]
+    if not rows:
+        sys.exit("range_export_bench printed no export")
     files = durations(target)
     shutil.rmtree(target, ignore_errors=True)
 
@@ -136,8 +101,7 @@ def main():
     wall = statistics.median(walls)
     marked = float(rows[0]["out_s"]) - float(rows[0]["in_s"])
     speed = marked / wall
-    print("load average (1/5/15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f"
-          % (load_before + load_after))
+    print(benchsupport.load_line(load_before, load_after))
     print("recording: %s (4 x 640x480 25 fps with sound, 80 s), paused; range marked "
           "%s .. %s s (%.2f s); %d exports in one process"
           % (recording, rows[0]["in_s"], rows[0]["out_s"], marked, len(rows)))

@@ -15,28 +15,12 @@ picture stays within a couple of frames of the clock (lag_frames).
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "bench/playback"))
-from run_bench import start_display  # noqa: E402
-
-
-def make_channels(build, folder, seconds, qscale):
-    recording = os.path.join(folder, "bench.kvx")
-    subprocess.run([sys.executable, os.path.join(ROOT, "tools/recsim/recsim.py"), "-o", recording,
-                    "--size", "640x480", "--fps", "25", "--gop", "25", "--duration", str(seconds),
-                    "--qscale", str(qscale)], check=True, stdout=subprocess.DEVNULL)
-    split = os.path.join(folder, "split")
-    os.makedirs(split, exist_ok=True)
-    subprocess.run([os.path.join(build, "cli/kvxsplit"), recording, split], check=True,
-                   stdout=subprocess.DEVNULL)
-    videos = [os.path.join(split, "Video%d.kvx" % i) for i in range(1, 5)]
-    return videos, os.path.join(split, "Audio1.wav")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import benchsupport  # noqa: E402
 
 
 def main():
@@ -49,29 +33,20 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     fastest = max(float(rate) for rate in args.rates.split(","))
-    folder = args.keep or tempfile.mkdtemp(prefix="speed-bench-")
-    os.makedirs(folder, exist_ok=True)
     length = args.seconds * fastest + 5
-    if not os.path.exists(os.path.join(folder, "split", "Video4.kvx")):
-        make_channels(build, folder, length, args.qscale)
-    videos = [os.path.join(folder, "split", "Video%d.kvx" % i) for i in range(1, 5)]
-    sound = os.path.join(folder, "split", "Audio1.wav")
-    server, display = start_display()
-    try:
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-                   KORVO_AUDIO_SINK="fakeaudiosink",
-                   KORVO_REGISTRY=os.path.join(build, "registry"),
-                   GST_PLUGIN_PATH=os.path.join(build, "gst-plugins"),
-                   GST_REGISTRY=os.path.join(build, "bench/speed/gst-registry.bin"))
-        command = [os.path.join(build, "bench/speed/speed_bench"), "25", str(args.seconds),
-                   args.rates] + videos + [sound]
-        result = subprocess.run(command, env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, check=True)
-    finally:
-        server.terminate()
-        server.wait()
-        if not args.keep:
-            shutil.rmtree(folder)
+    with benchsupport.scratch_folder("speed-bench-", keep=args.keep) as folder:
+        recording = benchsupport.make_recording(
+            os.path.join(folder, "bench.kvx"),
+            ["--size", "640x480", "--fps", "25", "--gop", "25", "--duration", length,
+             "--qscale", args.qscale])
+        videos, sound = benchsupport.split_recording(build, recording,
+                                                     os.path.join(folder, "split"))
+        with benchsupport.virtual_display() as display:
+            command = [os.path.join(build, "bench/speed/speed_bench"), "25", str(args.seconds),
+                       args.rates] + videos + [sound]
+            env = benchsupport.player_environment(build, display, "speed")
+            result = subprocess.run(command, env=env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, check=True)
     print("recording: 4 x 640x480 25 fps, qscale %d, %.0f s, with sound" % (args.qscale, length))
     print(result.stdout.decode(), end="")
 

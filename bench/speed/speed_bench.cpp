@@ -15,12 +15,10 @@
 // Usage: speed_bench FPS SECONDS RATES Video1.kvx [...] [Audio1.wav]
 //   RATES: comma-separated, e.g. 1,2,4,8
 #include <gst/gst.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_seconds.h"
+#include "bench/support/event_wait.h"
+#include "bench/support/renderer_stats.h"
 #include "platform/com/com_runtime.h"
 #include "player/playback/graph/cdx_graph.h"
 #include "player/playback/graph/graph_render.h"
@@ -35,48 +36,9 @@
 
 namespace {
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void Spin(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
-
-// Stream time of the picture a renderer shows now, or -1.
-gint64 ShownFrameTime(GstElement* renderer) {
-    GstSample* sample = nullptr;
-    g_object_get(renderer, "last-sample", &sample, nullptr);
-    if (sample == nullptr) return -1;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    const GstSegment* segment = gst_sample_get_segment(sample);
-    gint64 time = -1;
-    if (buffer != nullptr && segment != nullptr && GST_BUFFER_PTS_IS_VALID(buffer)) {
-        guint64 stream = 0;
-        if (gst_segment_to_stream_time_full(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer),
-                                            &stream) > 0)
-            time = static_cast<gint64>(stream);
-    }
-    gst_sample_unref(sample);
-    return time;
-}
-
-void ReadStats(GstElement* renderer, guint64& rendered, guint64& dropped) {
-    GstStructure* stats = nullptr;
-    g_object_get(renderer, "stats", &stats, nullptr);
-    if (stats == nullptr) return;
-    gst_structure_get_uint64(stats, "rendered", &rendered);
-    gst_structure_get_uint64(stats, "dropped", &dropped);
-    gst_structure_free(stats);
-}
+using korvo::bench::CpuSeconds;
+using korvo::bench::SinkStats;
+using korvo::bench::Spin;
 
 struct Channel {
     std::unique_ptr<CDXGraph> graph;
@@ -93,19 +55,13 @@ struct Figures {
     double cpuPerSecond = 0;
 };
 
-struct Totals {
-    guint64 rendered = 0;
-    guint64 dropped = 0;
-};
-
-Totals Counts(std::vector<Channel>& channels) {
-    Totals totals;
+// The renderers' counters summed over the channels.
+SinkStats Counts(std::vector<Channel>& channels) {
+    SinkStats totals;
     for (Channel& channel : channels) {
-        guint64 rendered = 0;
-        guint64 dropped = 0;
-        ReadStats(channel.renderer, rendered, dropped);
-        totals.rendered += rendered;
-        totals.dropped += dropped;
+        const SinkStats stats = korvo::bench::ReadSinkStats(channel.renderer);
+        totals.rendered += stats.rendered;
+        totals.dropped += stats.dropped;
     }
     return totals;
 }
@@ -117,7 +73,7 @@ void Sample(std::vector<Channel>& channels, double fps, Figures& figures) {
     gint64 low = G_MAXINT64;
     gint64 high = -1;
     for (Channel& channel : channels) {
-        const gint64 shown = ShownFrameTime(channel.renderer);
+        const gint64 shown = korvo::bench::ShownStreamTime(channel.renderer);
         if (shown < 0) continue;
         low = std::min(low, shown);
         high = std::max(high, shown);
@@ -133,7 +89,7 @@ Figures PlayAt(std::vector<Channel>& channels, CDXGraph* sound, double rate, dou
     for (Channel& channel : channels) channel.graph->SetRate(rate, 0.0);
     if (sound != nullptr) sound->SetRate(rate, 0.0);
     Spin(300);
-    const Totals before = Counts(channels);
+    const SinkStats before = Counts(channels);
     const double cpuStart = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -148,7 +104,7 @@ Figures PlayAt(std::vector<Channel>& channels, CDXGraph* sound, double rate, dou
         Sample(channels, fps, figures);
     }
     const double elapsed = wall.elapsed() / 1000.0;
-    const Totals after = Counts(channels);
+    const SinkStats after = Counts(channels);
     double position = 0;
     channels.front().graph->GetPositionSeconds(position);
     figures.pace = position / elapsed;

@@ -21,57 +21,20 @@ import argparse
 import os
 import shutil
 import statistics
-import subprocess
 import sys
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-RECSIM = os.path.join(HERE, "..", "..", "tools", "recsim", "recsim.py")
-DEFAULT_WORK = "/dev/shm/korvo_split_bench" if os.path.isdir("/dev/shm") else os.getcwd()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import benchsupport  # noqa: E402
 
-
-def make_recording(work, mib):
-    path = os.path.join(work, "large_%d.kvx" % mib)
-    if not os.path.exists(path):
-        print("making %s ..." % path, flush=True)
-        subprocess.run(["/usr/bin/python3", RECSIM, "-o", path, "--large", str(mib),
-                        "--size", "640x480", "--qscale", "2"], check=True,
-                       stdout=subprocess.DEVNULL)
-    return path
-
-
-def warm(path):
-    with open(path, "rb") as f:
-        while f.read(1 << 24):
-            pass
-
-
-def _peak_kib(pid):
-    """The child's resident high-water mark so far (its own, not what it inherited)."""
-    try:
-        with open("/proc/%d/status" % pid) as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
+DEFAULT_WORK = benchsupport.tmpfs_folder("korvo_split_bench")
 
 
 def timed(cmd):
     """Wall seconds and peak resident KiB of one child, after a sync so that it does not
     pay for an earlier run's writeback."""
-    subprocess.run(["sync"], check=True)
-    start = time.perf_counter()
-    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    peak = 0
-    while proc.poll() is None:
-        peak = max(peak, _peak_kib(proc.pid))
-        time.sleep(0.002)
-    elapsed = time.perf_counter() - start
-    if proc.returncode != 0:
-        sys.exit("failed: %s" % " ".join(cmd))
-    return elapsed, peak
+    os.sync()
+    return benchsupport.run_peak_memory(cmd)
 
 
 def remove(path):
@@ -82,20 +45,20 @@ def remove(path):
 
 
 def bench(kvxsplit, work, mib, runs):
-    rec = make_recording(work, mib)
+    rec = benchsupport.make_recording(os.path.join(work, "large_%d.kvx" % mib),
+                                      ["--large", mib, "--size", "640x480", "--qscale", "2"])
     size = os.path.getsize(rec)
     out_cp, out_dd, out_split, out_ff = (os.path.join(work, n)
                                          for n in ("cp.kvx", "dd.kvx", "split", "ff.asf"))
     tools = {
-        "cp": (["cp", rec, out_cp], out_cp),
-        "dd": (["dd", "if=" + rec, "of=" + out_dd, "bs=1M", "status=none"], out_dd),
+        "cp": (benchsupport.cp(rec, out_cp), out_cp),
+        "dd": (benchsupport.dd(rec, out_dd), out_dd),
         "kvxsplit": ([kvxsplit, rec, out_split], out_split),
-        "ffmpeg": (["ffmpeg", "-nostdin", "-v", "quiet", "-y", "-i", rec, "-map", "0", "-c",
-                    "copy", out_ff], out_ff),
+        "ffmpeg": (benchsupport.ffmpeg_remux(rec, out_ff), out_ff),
     }
     times = {name: [] for name in tools}
     peak = 0
-    warm(rec)
+    benchsupport.warm(rec)
     order = list(tools)
     for run in range(runs):
         for name in order[run % len(order):] + order[:run % len(order)]:
@@ -127,8 +90,7 @@ def main():
     for mib in (int(s) for s in a.sizes.split(",")):
         size, med, peak = bench(a.kvxsplit, a.work, mib, a.runs)
         if not a.keep:
-            for leftover in ("large_%d.kvx" % mib, "large_%d.kvx.json" % mib):
-                remove(os.path.join(a.work, leftover))
+            benchsupport.remove_recording(os.path.join(a.work, "large_%d.kvx" % mib))
         rate = {name: size / t / 1e6 for name, t in med.items()}
         print("%8d %9.0f %9.0f %10.0f %11.0f %6.2f %6.2f %9.2f %9.1f" % (
             size >> 20, rate["cp"], rate["dd"], rate["kvxsplit"], rate["ffmpeg"],

@@ -24,57 +24,21 @@ there is the machine's, not the stills'."""
 
 import argparse
 import os
-import shutil
 import statistics
-import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "bench", "playback"))
-from run_bench import start_display  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import benchsupport  # noqa: E402
 
 FPS = 25
 TARGET_MS = 100
 
 
-def make_recording(data):
-    path = os.path.join(data, "quad_20s.kvx")
-    if not os.path.exists(path):
-        os.makedirs(data, exist_ok=True)
-        print("making %s ..." % path, flush=True)
-        subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools/recsim/recsim.py"),
-                        "--output", path, "--duration", "20", "--size", "640x480"],
-                       check=True, stdout=subprocess.DEVNULL)
-    return path
-
-
-def environment(build, home, display):
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-               KORVO_AUDIO_SINK="fakeaudiosink", HOME=home,
-               KORVO_REGISTRY=os.path.join(build, "registry"),
-               GST_PLUGIN_PATH=os.path.join(build, "gst-plugins"),
-               GST_REGISTRY=os.path.join(build, "bench/stills/gst-registry.bin"))
-    for name in ("XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"):
-        env[name] = os.path.join(home, name.lower())
-        os.makedirs(env[name], mode=0o700, exist_ok=True)
-    return env
-
-
 def run_once(build, recording, env):
-    command = [os.path.join(build, "bench/stills/stills_bench"), recording, str(FPS)]
-    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          text=True, timeout=120)
-    lines = []
-    for line in done.stdout.splitlines():
-        words = line.split()
-        if words and words[0] == "still":
-            lines.append(dict(w.split("=", 1) for w in words[1:]))
-    if done.returncode != 0:
-        sys.stderr.write(done.stderr)
-        raise RuntimeError("stills_bench failed (%d): %s" % (done.returncode, lines))
-    return lines
+    command = [os.path.join(build, "bench/stills/stills_bench"), recording, FPS]
+    return [f for kind, f in benchsupport.run_figures(command, env, timeout=120)
+            if kind == "still"]
 
 
 def main():
@@ -84,24 +48,18 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     data = os.path.join(build, "bench/stills/data")
-    recording = make_recording(data)
+    recording = benchsupport.make_recording(os.path.join(data, "quad_20s.kvx"),
+                                            ["--duration", "20", "--size", "640x480"])
     load_before = os.getloadavg()
-    server, display = start_display()
     results = []
-    try:
+    with benchsupport.virtual_display() as display:
         for _ in range(args.repeats):
-            home = tempfile.mkdtemp(prefix="home-", dir=data)
-            try:
-                results += run_once(build, recording, environment(build, home, display))
-            finally:
-                shutil.rmtree(home, ignore_errors=True)
-    finally:
-        server.terminate()
-        server.wait()
+            with benchsupport.scratch_folder("home-", parent=data) as home:
+                env = benchsupport.player_environment(build, display, "stills", home)
+                results += run_once(build, recording, env)
     load_after = os.getloadavg()
 
-    print("load average (1/5/15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f"
-          % (load_before + load_after))
+    print(benchsupport.load_line(load_before, load_after))
     print("recording: %s (4 x 640x480 25 fps with sound, 20 s), playing; %d repeats, "
           "one process each" % (recording, args.repeats))
     print()

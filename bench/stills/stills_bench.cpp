@@ -30,16 +30,12 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMenu>
-#include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -54,9 +50,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/event_wait.h"
+#include "bench/support/file_command.h"
+#include "bench/support/message_log.h"
+#include "bench/support/pane_watch.h"
+#include "bench/support/renderer_stats.h"
 #include "platform/com/com_runtime.h"
 #include "platform/executable_folder.h"
-#include "platform/message_box.h"
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/picture_folder.h"
@@ -76,11 +76,10 @@ constexpr int kControlMs = 60;  // about what a command takes
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using korvo::bench::PaneWatch;
+using korvo::bench::Settle;
+using korvo::bench::ShownFrameTime;
+using korvo::bench::SinkStats;
 
 // When each file of one folder was first seen complete: renamed or linked
 // into place (the picture replacing the empty file that reserved its name),
@@ -143,64 +142,6 @@ class CompletionWatch {
     std::map<std::string, Clock::time_point> mDone;
 };
 
-struct SinkStats {
-    guint64 rendered = 0;
-    guint64 dropped = 0;
-    gint64 shownPts = -1;
-};
-
-SinkStats ReadStats(GstElement* renderer) {
-    SinkStats out;
-    GstStructure* stats = nullptr;
-    g_object_get(renderer, "stats", &stats, nullptr);
-    if (stats != nullptr) {
-        gst_structure_get_uint64(stats, "rendered", &out.rendered);
-        gst_structure_get_uint64(stats, "dropped", &out.dropped);
-        gst_structure_free(stats);
-    }
-    GstSample* sample = nullptr;
-    g_object_get(renderer, "last-sample", &sample, nullptr);
-    if (sample != nullptr) {
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        if (buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer))
-            out.shownPts = static_cast<gint64>(GST_BUFFER_PTS(buffer));
-        gst_sample_unref(sample);
-    }
-    return out;
-}
-
-// One shown channel: its renderer (a reference) and the paints of its
-// pane's video window, each noted with the frame the renderer held then.
-class PaneWatch : public QObject {
-  public:
-    PaneWatch(QWidget* video, GstElement* renderer) : mVideo(video), mRenderer(renderer) {
-        mVideo->installEventFilter(this);
-    }
-    ~PaneWatch() override {
-        if (mVideo != nullptr) mVideo->removeEventFilter(this);
-        gst_object_unref(mRenderer);
-    }
-    GstElement* Renderer() const { return mRenderer; }
-    // Distinct frames painted with times in (after, upTo].
-    int PaintedBetween(gint64 after, gint64 upTo) const {
-        return static_cast<int>(std::count_if(mPainted.begin(), mPainted.end(),
-                                              [&](gint64 t) { return t > after && t <= upTo; }));
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Paint) return false;
-        const gint64 pts = ReadStats(mRenderer).shownPts;
-        if (pts >= 0 && (mPainted.empty() || mPainted.back() != pts)) mPainted.push_back(pts);
-        return false;
-    }
-
-  private:
-    QPointer<QWidget> mVideo;
-    GstElement* mRenderer;
-    std::vector<gint64> mPainted;
-};
-
 using Watches = std::vector<std::unique_ptr<PaneWatch>>;
 
 // The shown channels of the open recording.
@@ -226,19 +167,7 @@ Watches WatchPanes(CKorvoMediaPlayerDlg& dlg) {
 
 bool AllShowing(const Watches& watches) {
     return std::all_of(watches.begin(), watches.end(),
-                       [](const auto& w) { return ReadStats(w->Renderer()).shownPts >= 0; });
-}
-
-bool TriggerFileCommand(CKorvoMediaPlayerDlg& dlg, int command) {
-    QMenu* file = korvo::mainwindow::GetSubMenu(dlg.Menu(), 0);
-    if (file == nullptr) return false;
-    for (QAction* item : file->actions()) {
-        if (korvo::mainwindow::CommandOf(item) == command && item->isEnabled()) {
-            item->trigger();
-            return true;
-        }
-    }
-    return false;
+                       [](const auto& w) { return ShownFrameTime(w->Renderer()) >= 0; });
 }
 
 std::set<std::string> Pictures(const std::string& folder) {
@@ -257,12 +186,16 @@ int TakeOne(CKorvoMediaPlayerDlg& dlg, CompletionWatch& watch, const std::string
             const Watches& watches, double fps, const char* kind, int command, const char* format) {
     const std::set<std::string> before = Pictures(folder);
     std::vector<SinkStats> start;
-    for (const auto& w : watches) start.push_back(ReadStats(w->Renderer()));
+    std::vector<gint64> startPts;
+    for (const auto& w : watches) {
+        start.push_back(korvo::bench::ReadSinkStats(w->Renderer()));
+        startPts.push_back(ShownFrameTime(w->Renderer()));
+    }
     const Clock::time_point t0 = Clock::now();
     if (command == 0) {
         // The control: the same span with no command in it.
         Settle(kControlMs);
-    } else if (!TriggerFileCommand(dlg, command)) {
+    } else if (!korvo::bench::TriggerFileCommand(dlg.Menu(), command)) {
         std::fprintf(stderr, "stills_bench: no enabled File menu item %d\n", command);
         return 1;
     }
@@ -295,11 +228,12 @@ int TakeOne(CKorvoMediaPlayerDlg& dlg, CompletionWatch& watch, const std::string
     int painted = 0;
     double expected = 0;
     for (std::size_t i = 0; i < watches.size(); ++i) {
-        const SinkStats end = ReadStats(watches[i]->Renderer());
+        const SinkStats end = korvo::bench::ReadSinkStats(watches[i]->Renderer());
+        const gint64 endPts = ShownFrameTime(watches[i]->Renderer());
         rendered += end.rendered - start[i].rendered;
         dropped += end.dropped - start[i].dropped;
-        painted += watches[i]->PaintedBetween(start[i].shownPts, end.shownPts);
-        expected += std::round((end.shownPts - start[i].shownPts) / 1e9 * fps);
+        painted += watches[i]->PaintedBetween(startPts[i], endPts);
+        expected += std::round((endPts - startPts[i]) / 1e9 * fps);
     }
     int valid = 0;
     for (const std::string& name : made) {
@@ -325,11 +259,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     gst_init(nullptr, nullptr);
     CoInitialize(nullptr);
-    korvo::platform::SetMessageHandler(
-        [](const std::string& text, const std::string&, korvo::platform::MessageButtons) {
-            std::fprintf(stderr, "stills_bench: message: %s\n", text.c_str());
-            return korvo::platform::MessageAnswer::Ok;
-        });
+    korvo::bench::LogMessageBoxes("stills_bench");
     const double fps = std::atof(argv[2]);
     // Where the window puts its pictures, found as the window finds it.
     const std::string folder =

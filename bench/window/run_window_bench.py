@@ -29,112 +29,40 @@ Figures (window_bench prints them; see its header for how each is taken):
 """
 
 import argparse
-import importlib.util
 import os
-import shutil
 import statistics
-import subprocess
 import sys
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                "support"))
+import benchsupport  # noqa: E402
+
 FPS = 25
-
-# The display and the peer's 2x2 picture are made as bench/playback makes them.
-_spec = importlib.util.spec_from_file_location("playback_bench",
-                                               os.path.join(ROOT, "bench/playback/run_bench.py"))
-playback_bench = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(playback_bench)
-
-
-def make_recording(path, options):
-    if os.path.exists(path):
-        return
-    subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools/recsim/recsim.py"), "--output",
-                    path] + options, check=True, stdout=subprocess.DEVNULL)
-    # On disk before anything is timed: the write-back of a fresh gigabyte
-    # would otherwise compete with the first opens' splits.
-    descriptor = os.open(path, os.O_RDONLY)
-    try:
-        os.fsync(descriptor)
-    finally:
-        os.close(descriptor)
 
 
 def make_recordings(build, data, large):
-    os.makedirs(data, exist_ok=True)
-    short = os.path.join(data, "quad_60s.kvx")
-    make_recording(short, ["--duration", "60", "--size", "640x480"])
-    big = os.path.join(data, "quad_1gib.kvx")
+    short = benchsupport.make_recording(os.path.join(data, "quad_60s.kvx"),
+                                        ["--duration", "60", "--size", "640x480"])
+    big = None
     if large:
-        make_recording(big, ["--large", "1024", "--size", "640x480"])
-    split = os.path.join(data, "quad_60s_split")
-    if not os.path.exists(os.path.join(split, "Video4.kvx")):
-        os.makedirs(split, exist_ok=True)
-        subprocess.run([os.path.join(build, "cli/kvxsplit"), short, split], check=True,
-                       stdout=subprocess.DEVNULL)
-    videos = [os.path.join(split, "Video%d.kvx" % i) for i in range(1, 5)]
-    return short, (big if large else None), videos, os.path.join(split, "Audio1.wav")
-
-
-def environment(build, data, display):
-    home = os.path.join(data, "home")
-    for sub in ("cache", "config", "runtime"):
-        os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
-    return dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-                KORVO_AUDIO_SINK="fakeaudiosink",
-                KORVO_REGISTRY=os.path.join(build, "registry"),
-                GST_PLUGIN_PATH=os.path.join(build, "gst-plugins"),
-                GST_REGISTRY=os.path.join(build, "bench/window/gst-registry.bin"),
-                XDG_CACHE_HOME=os.path.join(home, "cache"),
-                XDG_CONFIG_HOME=os.path.join(home, "config"),
-                XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
+        big = benchsupport.make_recording(os.path.join(data, "quad_1gib.kvx"),
+                                          ["--large", "1024", "--size", "640x480"])
+    videos, sound = benchsupport.split_recording(build, short,
+                                                 os.path.join(data, "quad_60s_split"))
+    return short, big, videos, sound
 
 
 def window_bench(build, env, args, timeout):
     """Runs window_bench; returns its key=value lines as (kind, dict) pairs."""
-    command = [os.path.join(build, "bench/window/window_bench")] + [str(a) for a in args]
-    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=timeout)
-    lines = []
-    for line in done.stdout.decode().splitlines():
-        words = line.split()
-        if words:
-            lines.append((words[0], dict(w.split("=", 1) for w in words[1:] if "=" in w)))
-    if done.returncode != 0:
-        sys.stderr.write(done.stderr.decode())
-        raise RuntimeError("window_bench %s failed (%d): %s" % (args[0], done.returncode, lines))
-    return lines
-
-
-def process_cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return benchsupport.run_figures([os.path.join(build, "bench/window/window_bench")] + args,
+                                    env, timeout)
 
 
 def mpv_cpu_per_second(videos, sound, seconds, env):
     """mpv's 2x2 view of the channel files: CPU seconds per second over
     `seconds` of playback, from 2 s after its start."""
-    graph = "[vid1][vid2]hstack[t];[vid3][vid4]hstack[b];[t][b]vstack[vo];[aid1]anull[ao]"
-    command = ["mpv", "--no-config", "--really-quiet", "--vo=x11", "--ao=null",
-               "--geometry=800x600", "--external-files=" + ":".join(videos[1:]),
-               "--audio-file=" + sound, "--lavfi-complex=" + graph,
-               "--end=%d" % (seconds + 10), videos[0]]
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    try:
-        time.sleep(2)
-        start_cpu, start = process_cpu_seconds(process.pid), time.monotonic()
-        time.sleep(seconds)
-        cpu, wall = process_cpu_seconds(process.pid) - start_cpu, time.monotonic() - start
-        if process.poll() is not None:
-            raise RuntimeError("mpv ended early (%d)" % process.returncode)
-    finally:
-        process.terminate()
-        process.wait()
-    return cpu / wall
+    return benchsupport.cpu_per_second(benchsupport.mpv_quad(videos, sound, seconds + 10), env,
+                                       seconds)
 
 
 def median(values):
@@ -154,9 +82,9 @@ def main():
     short, big, videos, sound = make_recordings(build, data, not args.no_large)
     load_before = os.getloadavg()
 
-    server, display = playback_bench.start_display()
-    try:
-        env = environment(build, data, display)
+    with benchsupport.virtual_display() as display:
+        home = os.path.join(data, "home")
+        env = benchsupport.player_environment(build, display, "window", home)
         opens = {}
         for name, path in (("60 s", short), ("1 GiB", big)):
             if path is None:
@@ -169,7 +97,7 @@ def main():
             lines = window_bench(build, env, ["play", short, args.seconds, FPS],
                                  args.seconds + 60)
             ours += [f for kind, f in lines if kind == "play"]
-            if shutil.which("mpv"):
+            if benchsupport.installed("mpv"):
                 peer.append(mpv_cpu_per_second(videos, sound, args.seconds, env))
 
         seeks = {}
@@ -178,16 +106,12 @@ def main():
             lines = window_bench(build, env, ["seek", short, args.seeks, FPS] + extra,
                                  60 + 5 * args.seeks)
             seeks[state] = [float(f["ms"]) for kind, f in lines if kind == "seek"]
-    finally:
-        server.terminate()
-        server.wait()
     load_after = os.getloadavg()
 
     def figure(key):
         return median([float(f[key]) for f in ours])
 
-    print("load average (1/5/15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f" %
-          (load_before + load_after))
+    print(benchsupport.load_line(load_before, load_after))
     print("recordings: 4 x 640x480 25 fps with sound; 60 s (%.0f MiB) and %s" % (
         os.path.getsize(short) / 2**20,
         "%.0f MiB" % (os.path.getsize(big) / 2**20) if big else "no large one"))

@@ -20,14 +20,11 @@
 //       the press on the thumb to the picture of the new position in every
 //       pane.
 #include <gst/gst.h>
-#include <sys/resource.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -41,14 +38,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_seconds.h"
+#include "bench/support/event_wait.h"
+#include "bench/support/file_command.h"
+#include "bench/support/message_log.h"
+#include "bench/support/pane_watch.h"
+#include "bench/support/renderer_stats.h"
 #include "platform/com/com_runtime.h"
-#include "platform/message_box.h"
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/playback/graph/cdx_graph.h"
@@ -62,94 +63,11 @@ constexpr int kTrackbar = 1029;
 constexpr int kPauseButton = 1017;
 constexpr int kPictureTimeoutMs = 10000;
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop for `ms` without spinning.
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Time stamp of the frame a renderer holds as shown, or -1.
-gint64 ShownFrameTime(GstElement* renderer) {
-    GstSample* sample = nullptr;
-    g_object_get(renderer, "last-sample", &sample, nullptr);
-    if (sample == nullptr) return -1;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    const gint64 pts = buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer)
-                           ? static_cast<gint64>(GST_BUFFER_PTS(buffer))
-                           : -1;
-    gst_sample_unref(sample);
-    return pts;
-}
-
-struct SinkStats {
-    guint64 rendered = 0;
-    guint64 dropped = 0;
-};
-
-SinkStats ReadStats(GstElement* renderer) {
-    SinkStats out;
-    GstStructure* stats = nullptr;
-    g_object_get(renderer, "stats", &stats, nullptr);
-    if (stats == nullptr) return out;
-    gst_structure_get_uint64(stats, "rendered", &out.rendered);
-    gst_structure_get_uint64(stats, "dropped", &out.dropped);
-    gst_structure_free(stats);
-    return out;
-}
-
-// One pane of the window: its video window and its graph's renderer. Every
-// paint of the video window is checked against what the renderer holds; the
-// renderer takes a frame as its last sample just before it hands the frame
-// to the video window, so the two differ only for that moment.
-class PaneWatch : public QObject {
-  public:
-    PaneWatch(QWidget* video, GstElement* renderer) : mVideo(video), mRenderer(renderer) {
-        mVideo->installEventFilter(this);
-    }
-    ~PaneWatch() override {
-        if (mVideo != nullptr) mVideo->removeEventFilter(this);
-        gst_object_unref(mRenderer);
-    }
-
-    GstElement* Renderer() const { return mRenderer; }
-
-    // The next paint of a picture that `wanted` accepts sets Seen().
-    void Expect(std::function<bool(gint64)> wanted) {
-        mWanted = std::move(wanted);
-        mSeen = false;
-    }
-    bool Seen() const { return mSeen; }
-
-    // Time stamps of the distinct pictures painted while recording.
-    void Record(bool on) { mRecording = on; }
-    const std::vector<gint64>& Painted() const { return mPainted; }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Paint) return false;
-        const gint64 pts = ShownFrameTime(mRenderer);
-        if (pts < 0) return false;
-        if (mRecording && (mPainted.empty() || mPainted.back() != pts)) mPainted.push_back(pts);
-        if (!mSeen && mWanted && mWanted(pts)) mSeen = true;
-        return false;
-    }
-
-  private:
-    QPointer<QWidget> mVideo;
-    GstElement* mRenderer;
-    std::function<bool(gint64)> mWanted;
-    bool mSeen = false;
-    bool mRecording = false;
-    std::vector<gint64> mPainted;
-};
+using korvo::bench::CpuSeconds;
+using korvo::bench::PaneWatch;
+using korvo::bench::Settle;
+using korvo::bench::ShownFrameTime;
+using korvo::bench::SinkStats;
 
 using Watches = std::vector<std::unique_ptr<PaneWatch>>;
 
@@ -205,14 +123,7 @@ void DropOn(CKorvoMediaPlayerDlg& dlg, const std::string& path) {
 }
 
 void CloseAll(CKorvoMediaPlayerDlg& dlg) {
-    QMenu* file = korvo::mainwindow::GetSubMenu(dlg.Menu(), 0);
-    if (file == nullptr) return;
-    for (QAction* item : file->actions()) {
-        if (korvo::mainwindow::CommandOf(item) == korvo::mainwindow::kCmdCloseAllFiles) {
-            item->trigger();
-            return;
-        }
-    }
+    korvo::bench::TriggerFileCommand(dlg.Menu(), korvo::mainwindow::kCmdCloseAllFiles);
 }
 
 struct Opened {
@@ -332,9 +243,8 @@ int RunPlay(CKorvoMediaPlayerDlg& dlg, const std::string& path, double seconds, 
     std::vector<gint64> startPts(n);
     std::vector<SinkStats> startStats(n);
     for (std::size_t i = 0; i < n; ++i) {
-        startStats[i] = ReadStats(watches[i]->Renderer());
+        startStats[i] = korvo::bench::ReadSinkStats(watches[i]->Renderer());
         startPts[i] = ShownFrameTime(watches[i]->Renderer());
-        watches[i]->Record(true);
     }
     const double cpuStart = CpuSeconds();
     QElapsedTimer wall;
@@ -356,16 +266,15 @@ int RunPlay(CKorvoMediaPlayerDlg& dlg, const std::string& path, double seconds, 
     double expected = 0;
     double mediaSeconds = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        watches[i]->Record(false);
         const gint64 endPts = ShownFrameTime(watches[i]->Renderer());
-        const SinkStats endStats = ReadStats(watches[i]->Renderer());
+        const SinkStats endStats = korvo::bench::ReadSinkStats(watches[i]->Renderer());
         rendered += endStats.rendered - startStats[i].rendered;
         dropped += endStats.dropped - startStats[i].dropped;
         // Frames whose time lies in (start, end], as the renderer saw the
         // two ends.
         expected += std::round((endPts - startPts[i]) / 1e9 * fps);
         mediaSeconds += (endPts - startPts[i]) / 1e9 / static_cast<double>(n);
-        for (gint64 pts : watches[i]->Painted()) painted += pts > startPts[i] && pts <= endPts;
+        painted += watches[i]->PaintedBetween(startPts[i], endPts);
     }
     const bool sound = dlg.Session().Shown().Sound() != nullptr && dlg.Session().Shown().Sound()->IsRunning();
     const double worst = spreads.empty() ? -1 : *std::max_element(spreads.begin(), spreads.end());
@@ -434,12 +343,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     gst_init(nullptr, nullptr);
     CoInitialize(nullptr);
-    // A box would wait for a click that never comes.
-    korvo::platform::SetMessageHandler(
-        [](const std::string& text, const std::string&, korvo::platform::MessageButtons) {
-            std::fprintf(stderr, "window_bench: message: %s\n", text.c_str());
-            return korvo::platform::MessageAnswer::Ok;
-        });
+    korvo::bench::LogMessageBoxes("window_bench");
     const std::string mode = argv[1];
     const std::string path = argv[2];
 

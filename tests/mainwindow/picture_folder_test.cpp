@@ -9,21 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 using korvo::mainwindow::PreparePictureFolder;
+using korvo::test::ScratchFolder;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string MakeFolder() {
-    char pattern[] = "/tmp/korvo-pic-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    return made ? made : "";
-}
-
-}  // namespace
-
 TEST(PictureFolder, BesideTheProgramWhenWritable) {
-    const std::string program = MakeFolder();
+    const ScratchFolder scratch("korvo-pic");
+    const std::string program = scratch.str();
     EXPECT_EQ(PreparePictureFolder(program), program + "/Pic/");
     EXPECT_TRUE(fs::is_directory(program + "/Pic"));
     // A second start finds the folder there and keeps it.
@@ -31,7 +25,8 @@ TEST(PictureFolder, BesideTheProgramWhenWritable) {
 }
 
 TEST(PictureFolder, UserPicturesWhenTheProgramFolderCannotTakeIt) {
-    const std::string home = MakeFolder();
+    const ScratchFolder scratch("korvo-pic");
+    const std::string home = scratch.str();
     const std::string config = home + "/config";
     fs::create_directories(config);
     std::ofstream(config + "/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";

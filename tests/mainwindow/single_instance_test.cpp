@@ -10,23 +10,16 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 using korvo::app::AcquireInstanceLock;
 using korvo::app::InstanceGuard;
 using korvo::app::InstanceLockFolder;
-
-namespace {
-
-std::string MakeFolder() {
-    char pattern[] = "/tmp/korvo-lock-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    return made ? made : "";
-}
-
-}  // namespace
+using korvo::test::ScratchFolder;
 
 TEST(SingleInstance, FirstHoldsAndLaterAttemptsFindItHeld) {
-    const std::string folder = MakeFolder();
-    ASSERT_FALSE(folder.empty());
+    const ScratchFolder scratch("korvo-lock");
+    const std::string folder = scratch.str();
     EXPECT_EQ(AcquireInstanceLock(folder, "RU vadoro"), InstanceGuard::First);
     EXPECT_EQ(AcquireInstanceLock(folder, "RU vadoro"), InstanceGuard::AlreadyRunning);
     EXPECT_EQ(AcquireInstanceLock(folder, "RU vadoro"), InstanceGuard::AlreadyRunning);
@@ -42,7 +35,8 @@ TEST(SingleInstance, UnusableFolderRunsWithoutGuard) {
 TEST(SingleInstance, LockFolderPrefersRuntimeFolderThenCache) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string savedRuntime = runtime ? runtime : "";
-    const std::string cache = MakeFolder() + "/cache";
+    const ScratchFolder scratch("korvo-lock");
+    const std::string cache = scratch.str() + "/cache";
 
     ::setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
     EXPECT_EQ(InstanceLockFolder(), "/run/user/4242");

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch_folder.h"
+
 namespace fs = std::filesystem;
 using namespace korvo::platform;
+using korvo::test::ScratchFolder;
 
 namespace {
 
@@ -57,23 +60,21 @@ TEST(Folders, FollowTheVariablesAndIgnoreRelativeValues) {
 }
 
 TEST(Folders, PicturesFromUserDirsElseHome) {
-    const fs::path home = fs::temp_directory_path() / "korvo-folders-test";
-    fs::remove_all(home);
+    const ScratchFolder scratch("korvo-folders-test");
+    const fs::path& home = scratch.path();
     fs::create_directories(home / "cfg");
     Apply({home.c_str(), nullptr, (home / "cfg").c_str(), nullptr});
     EXPECT_EQ(UserPicturesFolder(), (home / "Pictures").string());
     std::ofstream(home / "cfg/user-dirs.dirs") << "# comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     EXPECT_EQ(UserPicturesFolder(), (home / "Bilder").string());
-    fs::remove_all(home);
 }
 
 TEST(Folders, MakeFoldersCreatesParentsAndRefusesAFile) {
-    const fs::path base = fs::temp_directory_path() / "korvo-make-folders";
-    fs::remove_all(base);
+    const ScratchFolder scratch("korvo-make-folders");
+    const fs::path& base = scratch.path();
     EXPECT_TRUE(MakeFolders((base / "a/b/c").string()));
     EXPECT_TRUE(fs::is_directory(base / "a/b/c"));
     std::ofstream(base / "file") << "x";
     EXPECT_FALSE(MakeFolders((base / "file").string()));
     EXPECT_FALSE(MakeFolders((base / "file/below").string()));
-    fs::remove_all(base);
 }

@@ -1,11 +1,14 @@
 // The graph tests need a widget application (video windows), GStreamer and
 // the component object layer on the main thread, and a config folder of
-// their own for Rotate.ini.
+// their own for Rotate.ini. Without a runtime folder the application makes
+// /tmp/runtime-$USER and leaves it there; ctest also starts the program to
+// list its tests, outside the tests' environment, so it brings its own.
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "platform/com/com_runtime.h"
 
@@ -16,6 +19,11 @@ int main(int argc, char** argv) {
         qputenv("KORVO_AUDIO_SINK", "fakeaudiosink");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        qputenv("XDG_RUNTIME_DIR", runtime->path().toUtf8());
+    }
     QApplication app(argc, argv);
     gst_init(&argc, &argv);
     CoInitialize(nullptr);

@@ -3,37 +3,38 @@
 #include "player/recording/recording_check.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using korvo::recording::CheckRecordingFile;
 
 namespace {
 
-fs::path Folder() {
-    static const fs::path folder = [] {
-        char pattern[] = "/tmp/korvo-check-XXXXXX";
-        return fs::path(::mkdtemp(pattern));
-    }();
-    return folder;
-}
+class RecordingCheck : public ::testing::Test {
+  protected:
+    const fs::path& Folder() const { return folder_.path(); }
 
-// A file of 700 bytes whose byte 649 is `channelByte`.
-fs::path Recording(const std::string& name, int channelByte) {
-    const fs::path path = Folder() / name;
-    std::vector<char> bytes(700, 0);
-    bytes[649] = static_cast<char>(channelByte);
-    std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
-    return path;
-}
+    // A file of 700 bytes whose byte 649 is `channelByte`.
+    fs::path Recording(const std::string& name, int channelByte) const {
+        const fs::path path = Folder() / name;
+        std::vector<char> bytes(700, 0);
+        bytes[649] = static_cast<char>(channelByte);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+        return path;
+    }
+
+  private:
+    korvo::test::ScratchFolder folder_{"korvo-check"};
+};
 
 }  // namespace
 
-TEST(RecordingCheck, NamesAndChannelBytes) {
+TEST_F(RecordingCheck, NamesAndChannelBytes) {
     struct Case {
         const char* name;
         int channelByte;
@@ -60,7 +61,7 @@ TEST(RecordingCheck, NamesAndChannelBytes) {
     }
 }
 
-TEST(RecordingCheck, AFileThatCannotBeReadIsSaidSo) {
+TEST_F(RecordingCheck, AFileThatCannotBeReadIsSaidSo) {
     const auto missing = CheckRecordingFile((Folder() / "missing.kvx").string());
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message, "Failed to open the file to read, please check it !");

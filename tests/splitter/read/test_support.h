@@ -14,20 +14,18 @@
 #include "platform/message_box.h"
 #include "recording_builder.h"
 #include "splitter/read/kvx.h"
+#include "tests/support/scratch_folder.h"
 
 namespace kvx_test {
 
+// A scratch folder, removed with what it holds when the object goes.
 class TempDir {
   public:
-    TempDir() {
-        char tmpl[] = "/tmp/kvx_read_test.XXXXXX";
-        path_ = mkdtemp(tmpl) ? tmpl : "/tmp";
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
     const std::string& path() const { return path_; }
 
   private:
-    std::string path_;
+    korvo::test::ScratchFolder folder_{"kvx_read_test"};
+    std::string path_ = folder_.str();
 };
 
 // Bytes in memory behind a kvx_iostream; can hand them out in small pieces
