@@ -12,16 +12,16 @@
 namespace kvxsplit {
 namespace {
 
-constexpr long kChannelByteAt = 649;
 constexpr double kUnitsPerSecond = 10000000.0;  // 100 ns units
 
-// The whole byte at 649 (the reader keeps only its low nibble).
+// The whole channel byte (the reader keeps only its low nibble).
 int RawChannelByte(const char* path) {
     FILE* f = std::fopen(path, "rb");
     if (f == nullptr) return -1;
-    int c = std::fseek(f, kChannelByteAt, SEEK_SET) == 0 ? std::fgetc(f) : EOF;
+    kvx_channel_byte byte{};
+    kvx_check_channel_byte(f, &byte);
     std::fclose(f);
-    return c == EOF ? 0 : c;
+    return byte.raw;
 }
 
 std::string FourCC(uint32_t v) {

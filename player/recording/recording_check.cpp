@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "splitter/read/kvx_file.h"
 #include "splitter/read/kvx_result.h"
 
 namespace korvo::recording {
 namespace {
-
-constexpr long kChannelByteOffset = 649;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -45,15 +44,13 @@ FileCheck CheckRecordingFile(const std::string& path) {
         check.message = "Failed to open the file to read, please check it !";
         return check;
     }
-    // A file shorter than the byte reads as channel 0, as a zero-filled read
-    // would; the splitter then refuses the short file with its own code.
-    unsigned char byte = 0;
-    if (std::fseek(file.get(), kChannelByteOffset, SEEK_SET) == 0) {
-        if (std::fread(&byte, 1, 1, file.get()) != 1) byte = 0;
-    }
-    check.audioChannel = byte & 0x0F;
-    if (check.audioChannel > 4) {
-        check.message = "The Audio channel definition isn't correct, please check it !";
+    // The splitter's own check: a file shorter than the byte reads as
+    // channel 0, and the split then refuses the short file with its own code.
+    kvx_channel_byte byte{};
+    const int result = kvx_check_channel_byte(file.get(), &byte);
+    check.audioChannel = byte.definition;
+    if (result == KVX_ERROR_INVALID_VALUE) {
+        check.message = kvx_channel_definition_message;
         return check;
     }
     check.ok = true;

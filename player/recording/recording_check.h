@@ -1,5 +1,5 @@
-// What opening a recording checks before anything is split: the name and
-// the sound channel byte the recorder writes at offset 649.
+// What opening a recording checks before anything is split: the name, and
+// the sound channel byte as the splitter checks it (kvx_check_channel_byte).
 #pragma once
 
 #include <string>

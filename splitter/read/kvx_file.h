@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "splitter/read/kvx_guid.h"
 #include "splitter/read/kvx_header.h"
@@ -109,8 +110,24 @@ int kvx_split_recording(const char* folder, int reserved);
 bool kvx_claim_split();
 void kvx_end_split();
 
-// Opens a container file: "rb" with the channel-definition check when
-// `for_reading`, else "wb+". Null on failure.
+// The recorder's channel byte, at file offset 649 of a recording. Its low
+// nibble, the channel definition, names the channel that owns the sound
+// (0..3 for channels 1..4, 4 for none); the high nibble is the recorder's.
+struct kvx_channel_byte {
+    int raw;         // the whole byte; 0 when the file ends before it
+    int definition;  // raw & 0x0F
+};
+// Reads the channel byte of the open recording `f` into `byte` and puts `f`
+// back at its start. KVX_SUCCESS for a definition of 0..4;
+// KVX_ERROR_INVALID_VALUE for a larger one, which the user is told with
+// kvx_channel_definition_message; KVX_ERROR_SEEK when `f` cannot go back to
+// its start.
+int kvx_check_channel_byte(FILE* f, kvx_channel_byte* byte);
+extern const char kvx_channel_definition_message[];
+
+// Opens a container file: "rb" with the channel-byte check when
+// `for_reading` (a bad definition is shown in a "Warning" box), else "wb+".
+// Null on failure.
 kvx_file* kvx_open_file(const char* path, bool for_reading);
 // Opens a channel file a split wrote, for reading: its byte 649 is no
 // channel definition (the split may have moved the header up), so it is

@@ -10,10 +10,6 @@
 
 namespace {
 
-// The recorder's own byte naming the channel that owns the sound.
-constexpr int64_t kChannelDefinitionOffset = 649;
-constexpr int kMaxChannelDefinition = 4;
-
 int FileRead(void* opaque, void* buffer, int size) {
     if (size <= 0) return 0;
     FILE* f = static_cast<FILE*>(opaque);
@@ -34,22 +30,17 @@ int64_t FileSeek(void* opaque, int64_t position) {
     return fseeko(static_cast<FILE*>(opaque), static_cast<off_t>(position), SEEK_SET) == 0 ? 0 : -1;
 }
 
-// Reads the channel definition; false (after the warning) when it is out of range.
+// Takes the recording's channel definition; false (after the warning) when
+// it is out of range.
 bool AcceptChannelDefinition(FILE* f) {
-    int byte = 0;
-    if (fseeko(f, kChannelDefinitionOffset, SEEK_SET) == 0) {
-        int c = std::fgetc(f);
-        if (c != EOF) byte = c;  // a shorter file reads as 0
+    kvx_channel_byte byte{};
+    const int result = kvx_check_channel_byte(f, &byte);
+    g_audio_channel_def = byte.definition;
+    if (result == KVX_ERROR_INVALID_VALUE) {
+        korvo::platform::ShowMessage(kvx_channel_definition_message, "Warning",
+                                     korvo::platform::MessageButtons::Ok);
     }
-    std::clearerr(f);
-    g_audio_channel_def = byte & 0x0F;
-    if (g_audio_channel_def > kMaxChannelDefinition) {
-        korvo::platform::ShowMessage(
-            "The Audio channel definition isn't correct, please check it !", "Warning",
-            korvo::platform::MessageButtons::Ok);
-        return false;
-    }
-    return fseeko(f, 0, SEEK_SET) == 0;
+    return result == KVX_SUCCESS;
 }
 
 // The context over an open FILE; the FILE is closed when this fails.

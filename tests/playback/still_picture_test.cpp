@@ -211,7 +211,7 @@ TEST(PicConverTest, BmpBecomesADecodableJpegAndNothingElseIsWritten) {
 TEST(GrabTypeTest, SizeComesFromAWholeVideoInfoBlockOnly) {
     int w = 0;
     int h = 0;
-    GrabMediaType type = VideoGrabType(kSubtypeYv12, 352, 288, 12);
+    GrabMediaType type = VideoGrabType(MEDIASUBTYPE_YV12, 352, 288, 12);
     ASSERT_TRUE(GrabFrameSize(type, w, h));
     EXPECT_EQ(w, 352);
     EXPECT_EQ(h, 288);

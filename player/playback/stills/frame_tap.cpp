@@ -66,9 +66,9 @@ void FrameTap::OnEvent(GstEvent* event) {
     const int width = GST_VIDEO_INFO_WIDTH(&mInfo);
     const int height = GST_VIDEO_INFO_HEIGHT(&mInfo);
     if (format == GST_VIDEO_FORMAT_I420 || format == GST_VIDEO_FORMAT_YV12) {
-        *mGrabType = VideoGrabType(kSubtypeYv12, width, height, 12);
+        *mGrabType = VideoGrabType(MEDIASUBTYPE_YV12, width, height, 12);
     } else if (format == GST_VIDEO_FORMAT_YUY2) {
-        *mGrabType = VideoGrabType(kSubtypeYuy2, width, height, 16);
+        *mGrabType = VideoGrabType(MEDIASUBTYPE_YUY2, width, height, 16);
     } else {
         *mGrabType = VideoGrabType(GUID_NULL, width, height, 0);
         mKnownFormat = false;

@@ -32,9 +32,9 @@ std::int32_t Get32(const std::vector<std::uint8_t>& block, std::size_t at) {
 
 GrabMediaType VideoGrabType(const GUID& subtype, int width, int height, int bitCount) {
     GrabMediaType type;
-    type.majortype = kMediaTypeVideo;
+    type.majortype = MEDIATYPE_Video;
     type.subtype = subtype;
-    type.formattype = kFormatVideoInfo;
+    type.formattype = FORMAT_VideoInfo;
     type.format.assign(kVideoInfoSize, 0);
     Put32(type.format, 8, static_cast<std::uint32_t>(width));  // rcSource.right
     Put32(type.format, 12, static_cast<std::uint32_t>(height));
@@ -47,7 +47,7 @@ GrabMediaType VideoGrabType(const GUID& subtype, int width, int height, int bitC
 }
 
 bool GrabFrameSize(const GrabMediaType& type, int& width, int& height) {
-    if (!(type.majortype == kMediaTypeVideo) || !(type.formattype == kFormatVideoInfo) ||
+    if (!(type.majortype == MEDIATYPE_Video) || !(type.formattype == FORMAT_VideoInfo) ||
         type.format.size() < kVideoInfoSize) {
         return false;
     }

@@ -20,8 +20,11 @@ bool MakePicture(const GrabMediaType& type, const std::uint8_t* frame, std::size
     if (!GrabFrameSize(type, width, height)) return false;
     std::vector<std::uint8_t> picture;
     bool converted = false;
-    if (type.subtype == kSubtypeYuy2) converted = ConvertYuy2(frame, length, width, height, picture);
-    if (type.subtype == kSubtypeYv12) converted = ConvertYv12(frame, length, width, height, picture);
+    if (type.subtype == MEDIASUBTYPE_YUY2) {
+        converted = ConvertYuy2(frame, length, width, height, picture);
+    } else if (type.subtype == MEDIASUBTYPE_YV12) {
+        converted = ConvertYv12(frame, length, width, height, picture);
+    }
     if (!converted) return false;
     bmp = MakeBmpFile(width, height, picture);
     return !bmp.empty();

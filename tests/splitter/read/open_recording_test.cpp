@@ -217,6 +217,47 @@ TEST_F(OpenRecordingTest, ShortFileReadsChannelDefinitionAsZero) {
     EXPECT_EQ(g_audio_channel_def, 0);
 }
 
+// The one check the splitter, the player and kvxsplit --info share, on a
+// file of `size` bytes whose byte 649 is `byte` (when it has one).
+TEST(ChannelByteTest, ReadsTheByteAndJudgesItsLowNibble) {
+    struct Case {
+        size_t size;
+        int byte;
+        int result;
+        int raw;
+        int definition;
+    } const cases[] = {
+        {700, 0x00, KVX_SUCCESS, 0x00, 0},
+        {700, 0x04, KVX_SUCCESS, 0x04, 4},
+        {700, 0xF3, KVX_SUCCESS, 0xF3, 3},
+        {650, 0x13, KVX_SUCCESS, 0x13, 3},
+        {700, 0x05, KVX_ERROR_INVALID_VALUE, 0x05, 5},
+        {700, 0xAF, KVX_ERROR_INVALID_VALUE, 0xAF, 15},
+        // A file that ends before the byte reads as 0.
+        {649, 0x00, KVX_SUCCESS, 0, 0},
+        {0, 0x00, KVX_SUCCESS, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes, byte " << c.byte);
+        FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        Bytes bytes(c.size, 0x5A);
+        if (c.size > 649) bytes[649] = static_cast<uint8_t>(c.byte);
+        if (!bytes.empty()) ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        kvx_channel_byte byte{-1, -1};
+        EXPECT_EQ(kvx_check_channel_byte(f, &byte), c.result);
+        EXPECT_EQ(byte.raw, c.raw);
+        EXPECT_EQ(byte.definition, c.definition);
+        // A recording that passes is read from its start on.
+        if (c.result == KVX_SUCCESS) {
+            EXPECT_EQ(std::ftell(f), 0);
+            EXPECT_EQ(std::fgetc(f), c.size > 0 ? 0x5A : EOF);
+        }
+        std::fclose(f);
+    }
+    EXPECT_EQ(kvx_check_channel_byte(nullptr, nullptr), KVX_ERROR_INTERNAL);
+}
+
 // The player reads these places straight from a file, without the reader;
 // they must hold what the reader finds by walking the header's objects.
 TEST_F(OpenRecordingTest, SharedFixedPlacesHoldWhatTheReaderParses) {
