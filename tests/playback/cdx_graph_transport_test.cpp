@@ -60,17 +60,19 @@ class FrameBlock {
 // a decoder that cannot keep up on a loaded machine does.
 class FrameDelay {
   public:
-    FrameDelay(CDXGraph& graph, int ms) : mDelay(ms * 1000) {
+    FrameDelay(CDXGraph& graph, int ms) {
         GstElement* renderer = gst_bin_get_by_name(GST_BIN(graph.mGraph), kVideoRenderName);
         mPad = gst_element_get_static_pad(renderer, "sink");
         gst_object_unref(renderer);
+        // The delay travels as the probe's data pointer itself: the
+        // streaming thread reads nothing this thread wrote.
         mProbe = gst_pad_add_probe(
             mPad, GST_PAD_PROBE_TYPE_BUFFER,
             [](GstPad*, GstPadProbeInfo*, gpointer delay) {
-                g_usleep(*static_cast<const gulong*>(delay));
+                g_usleep(GPOINTER_TO_UINT(delay));
                 return GST_PAD_PROBE_OK;
             },
-            &mDelay, nullptr);
+            GUINT_TO_POINTER(ms * 1000), nullptr);
     }
     ~FrameDelay() {
         gst_pad_remove_probe(mPad, mProbe);
@@ -78,7 +80,6 @@ class FrameDelay {
     }
 
   private:
-    gulong mDelay;
     GstPad* mPad;
     gulong mProbe;
 };
