@@ -103,6 +103,22 @@ void PrintChannels(const kvx_split_stats& stats, bool av_sync) {
     }
 }
 
+// Each file's start on the recording's clock, whose 0 is the earliest.
+void PrintStarts(const kvx_split_stats& stats) {
+    const int64_t zero = kvx_clock_zero_ms(&stats);
+    if (zero < 0) return;
+    std::printf("starts on the recording's clock:\n");
+    for (int slot = 0; slot < 5; ++slot) {
+        const int64_t start = stats.start_ms[slot];
+        if (start < 0) continue;
+        const double seconds = static_cast<double>(start - zero) / 1000.0;
+        if (slot == 0)
+            std::printf("  sound: %.3f s\n", seconds);
+        else
+            std::printf("  channel %d: %.3f s\n", slot, seconds);
+    }
+}
+
 int Refuse(const char* path, int rc) {
     std::fprintf(stderr, "kvxsplit: %s: %s (%d)\n", path, kvx_result_name(rc), rc);
     return 1;
@@ -130,6 +146,7 @@ int RunInfo(const Args& args) {
     PrintTally(stats);
     if (rc != KVX_SUCCESS) return Refuse(path, rc);
     PrintChannels(stats, g_av_sync_mode);
+    PrintStarts(stats);
     if (AnyPicture(stats)) return 0;
     std::fprintf(stderr, "kvxsplit: nothing split out of %s: no channel holds a picture\n", path);
     return kNothingSplitOut;

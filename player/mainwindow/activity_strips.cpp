@@ -22,8 +22,12 @@ QColor Shade(double share) {
                   mix(kStill.blue(), kBusy.blue()));
 }
 
-// The busiest second among those a column of pixels covers.
+// The busiest second among those a column of pixels covers; `from` and `to`
+// in recording time.
 std::uint64_t Busiest(const korvo::recording::ChannelActivity& channel, double from, double to) {
+    from -= channel.startSeconds;
+    to -= channel.startSeconds;
+    if (to <= 0.0) return 0;  // before the camera started
     const auto& bytes = channel.bytesPerSecond;
     const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(from)));
     const auto last = static_cast<std::size_t>(std::max(0.0, std::ceil(to) - 1.0));

@@ -75,10 +75,12 @@ void CKorvoMediaPlayerDlg::OnAudioDevice(int id) {
         if (graph != nullptr && !graph->IsPaused()) graph->Pause();
     }
     if (!sound->IsPaused()) sound->Pause();
+    // The sound goes where the first channel stands on the recording's clock.
     double seconds = 0.0;
     ChannelGraph* first = Shown().SlotGraph(0);
-    if (first == nullptr || !first->GetPositionSeconds(seconds)) seconds = 0.0;
-    sound->SeekToSeconds(seconds);
+    const int channel = Shown().ChannelOfSlot(0);
+    if (first == nullptr || !Shown().ChannelSeconds(channel, *first, seconds)) seconds = 0.0;
+    Shown().SeekSound(seconds);
 }
 
 void CKorvoMediaPlayerDlg::OnUpdateAudioDevice(QAction* item, int id) {

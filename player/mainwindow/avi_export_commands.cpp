@@ -132,7 +132,8 @@ bool CKorvoMediaPlayerDlg::StartChannelExport(const std::string& audio, const st
     if (run.ranged) {
         if (!ChannelSpan(channel, run.span, start, stop)) {
             std::remove(target.c_str());
-            run.failed.push_back(ChannelName(channel) + ": its key pictures are not known");
+            run.failed.push_back(ChannelName(channel) +
+                                 ": no picture of it in the range, or its key pictures are not known");
             run.graph.reset();
             return false;
         }
@@ -154,8 +155,8 @@ bool CKorvoMediaPlayerDlg::StartChannelCut(const std::string& video, int channel
     AviExportRun& run = *m_aviRun;
     std::int64_t startMs = 0;
     std::int64_t endMs = 0;
-    if (!ChannelSpanMs(run.span, startMs, endMs)) {
-        run.failed.push_back(ChannelName(channel) + ": the range is empty");
+    if (!ChannelSpanMs(channel, run.span, startMs, endMs)) {
+        run.failed.push_back(ChannelName(channel) + ": no picture of it in the range");
         return false;
     }
     std::string target;

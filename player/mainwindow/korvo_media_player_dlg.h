@@ -266,13 +266,16 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // Starts exporting to the folder of `chosen` (nothing when it is empty):
     // everything, or the span of each channel as AVI or as channel files.
     void BeginExport(const std::string& chosen, const ExportSpan* span, bool channelFiles);
-    // The span of `channel` to export: from its key picture at or before the
-    // range's start to the range's end, in ns; false when it has no key times.
+    // The span of `channel` to export, in its file's time: from its key
+    // picture at or before the range's start to the range's end, in ns;
+    // false when it has no key times or no picture in the range.
     bool ChannelSpan(int channel, const ExportSpan& span, std::uint64_t& startNs,
                      std::uint64_t& stopNs);
-    // The span for a cut of a channel file, in ms: the cut finds the key
-    // picture itself and keeps pictures up to `endMs`; false when empty.
-    static bool ChannelSpanMs(const ExportSpan& span, std::int64_t& startMs, std::int64_t& endMs);
+    // The span for a cut of a channel file, in ms of its file's time: the
+    // cut finds the key picture itself and keeps pictures up to `endMs`;
+    // false when the channel has nothing in the range.
+    bool ChannelSpanMs(int channel, const ExportSpan& span, std::int64_t& startMs,
+                       std::int64_t& endMs) const;
     korvo::mainwindow::ActivityStrips* m_strips = nullptr;
     korvo::mainwindow::RangeMarks* m_rangeMarks = nullptr;
     // Whose figures the strips show.

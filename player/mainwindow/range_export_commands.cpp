@@ -45,22 +45,30 @@ void CKorvoMediaPlayerDlg::OnExportRange() {
     BeginExport(target.path, &span, target.format == korvo::mainwindow::RangeFormat::ChannelFile);
 }
 
+// The range is marked in recording time; each channel's file counts from
+// its own first picture, which comes later for a camera that started late.
 bool CKorvoMediaPlayerDlg::ChannelSpan(int channel, const ExportSpan& span,
                                        std::uint64_t& startNs, std::uint64_t& stopNs) {
     const Recording* recording = m_session->Current();
     if (recording == nullptr || channel < 0 || channel > 3) return false;
-    const std::int64_t key =
-        recording->activity.channels[channel].KeyAtOrBefore(Milliseconds(span.inSeconds));
+    double in = 0.0;
+    double out = 0.0;
+    if (!Shown().Clock().FileSpan(channel, span.inSeconds, span.outSeconds, in, out)) return false;
+    const std::int64_t key = recording->activity.channels[channel].KeyAtOrBefore(Milliseconds(in));
     if (key < 0) return false;
     startNs = static_cast<std::uint64_t>(key) * kNsPerMs;
-    stopNs = static_cast<std::uint64_t>(Milliseconds(span.outSeconds)) * kNsPerMs;
+    stopNs = static_cast<std::uint64_t>(Milliseconds(out)) * kNsPerMs;
     return stopNs > startNs;
 }
 
-bool CKorvoMediaPlayerDlg::ChannelSpanMs(const ExportSpan& span, std::int64_t& startMs,
-                                         std::int64_t& endMs) {
-    startMs = Milliseconds(span.inSeconds);
+bool CKorvoMediaPlayerDlg::ChannelSpanMs(int channel, const ExportSpan& span,
+                                         std::int64_t& startMs, std::int64_t& endMs) const {
+    double in = 0.0;
+    double out = 0.0;
+    if (!m_session->Shown().Clock().FileSpan(channel, span.inSeconds, span.outSeconds, in, out))
+        return false;
+    startMs = Milliseconds(in);
     // As in the AVI files, a picture at the range's end is not part of it.
-    endMs = Milliseconds(span.outSeconds) - 1;
+    endMs = Milliseconds(out) - 1;
     return startMs >= 0 && endMs >= startMs;
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <algorithm>
 
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/playback/naming/capture_names.h"
@@ -26,19 +27,24 @@ void CKorvoMediaPlayerDlg::OnSnapshotAllChannels() {
 // Each channel's picture is made from the next frame its graph decodes. A
 // graph that is not playing decodes none, so it is sent to where it stands
 // to deliver that frame again. With `sameTime`, every channel's picture is
-// of one playback time: the first frame at or after the furthest position
+// of one recording time: the first frame at or after the furthest position
 // among the playing channels, or, with none playing, the frame at the first
-// channel's position.
+// channel's position. A camera that has not started by then has no
+// picture to save.
 void CKorvoMediaPlayerDlg::TakeStills(bool jpeg, bool sameTime) {
     if (!m_session->HasCurrentFile() || m_busy) return;
+    const korvo::session::RecordingClock& clock = Shown().Clock();
     std::vector<std::pair<int, ChannelGraph*>> shown;
-    Shown().ForEachShown(
-        [&](int channel, ChannelGraph& graph) { shown.emplace_back(channel, &graph); });
+    Shown().ForEachShown([&](int channel, ChannelGraph& graph) {
+        double file = 0.0;
+        if (graph.GetPositionSeconds(file) && file < 0.0) return;
+        shown.emplace_back(channel, &graph);
+    });
     double common = -1.0;
     bool anyRunning = false;
     for (auto& [channel, graph] : shown) {
         double seconds = 0.0;
-        if (!graph->GetPositionSeconds(seconds)) continue;
+        if (!Shown().ChannelSeconds(channel, *graph, seconds)) continue;
         if (graph->IsRunning()) {
             common = anyRunning ? std::max(common, seconds) : seconds;
             anyRunning = true;
@@ -46,9 +52,10 @@ void CKorvoMediaPlayerDlg::TakeStills(bool jpeg, bool sameTime) {
             common = seconds;
         }
     }
-    const double notBefore = sameTime && anyRunning ? common : -1.0;
     const char* extension = jpeg ? ".jpg" : ".bmp";
     for (auto& [channel, graph] : shown) {
+        const double notBefore =
+            sameTime && anyRunning ? std::max(clock.FileTime(channel, common), 0.0) : -1.0;
         std::string path;
         if (!ClaimCaptureFile(m_picDir, CaptureClock::now(), channel + 1, extension, path)) {
             const QString folder = QString::fromStdString(m_picDir);
@@ -66,8 +73,8 @@ void CKorvoMediaPlayerDlg::TakeStills(bool jpeg, bool sameTime) {
         if (graph->IsRunning()) continue;
         double seconds = 0.0;
         if (sameTime && common >= 0.0) seconds = common;
-        else if (!graph->GetPositionSeconds(seconds)) seconds = Shown().TrackbarSeconds();
-        graph->SeekToSeconds(seconds);
+        else if (!Shown().ChannelSeconds(channel, *graph, seconds)) seconds = Shown().TrackbarSeconds();
+        Shown().SeekChannel(channel, *graph, seconds);
     }
 }
 

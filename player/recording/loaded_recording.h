@@ -15,6 +15,7 @@
 #include "player/playback/graph/channel_graph.h"
 #include "player/playback/graph/start_group.h"
 #include "player/recording/recording_activity.h"
+#include "player/recording/split_file_times.h"
 
 class QWidget;
 
@@ -71,6 +72,9 @@ class LoadedRecording {
     std::unique_ptr<ChannelGraph> audioGraph;
     // Empty when the recording plays from its own file (no split ran).
     RecordingActivity activity;
+    // Where the split's files lie in the recording; no file's times when
+    // the recording plays from its own file.
+    SplitFileTimes times;
 
   private:
     // `channel`: 1..4 for a channel file of a split, 0 otherwise.

@@ -1,8 +1,9 @@
 // The activity figures of one recording as the split gathered them (see
 // splitter/write/kvx_activity.h): per channel, the coded bytes of its
 // pictures per second of play time and its key picture times. Play time is
-// what the window's trackbar shows: second 0 begins at the channel's first
-// key picture, where its channel file begins.
+// the channel file's own: second 0 begins at the channel's first key
+// picture, where its channel file begins, and lies `startSeconds` into the
+// recording (later for a camera that started late).
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@ namespace korvo::recording {
 struct ChannelActivity {
     std::vector<std::uint64_t> bytesPerSecond;
     std::vector<std::uint32_t> keyMs;  // ascending
+    double startSeconds = 0.0;         // where second 0 lies on the recording's clock
 
     // The latest key picture at or before `ms`; the first one when none is
     // that early; -1 when the channel has none.

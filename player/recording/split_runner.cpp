@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -75,8 +76,16 @@ SplitOutcome SplitRunner::Run(const std::string& path) {
         outcome.kind = SplitOutcome::Kind::Split;
         outcome.activity = TakeLastSplitActivity();
         const kvx_split_stats* stats = kvx_last_split_stats();
-        for (std::size_t slot = 0; slot < outcome.channelPaths.size(); ++slot)
+        const std::int64_t zero = kvx_clock_zero_ms(stats);
+        for (std::size_t slot = 0; slot < outcome.channelPaths.size(); ++slot) {
             outcome.channelPaths[slot] = stats->channel_path[slot];
+            const std::int64_t start = stats->start_ms[slot];
+            outcome.times.lateMs[slot] = start >= 0 && zero >= 0 ? start - zero : -1;
+            const std::int64_t shift = stats->time_rebased[slot] ? stats->time_rebase_ms[slot] : 0;
+            outcome.times.firstMs[slot] = start >= 0 ? std::max<std::int64_t>(start - shift, 0) : 0;
+            const std::int64_t last = stats->last_picture_ms[slot];
+            outcome.times.lastPictureMs[slot] = last >= 0 && zero >= 0 ? last - zero : -1;
+        }
     } else if (result < 0) {
         outcome.messages.push_back(SplitFailureMessage(result));
     }

@@ -8,10 +8,12 @@
 #include <QObject>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "player/recording/recording_activity.h"
+#include "player/recording/split_file_times.h"
 
 namespace korvo::recording {
 
@@ -33,6 +35,8 @@ struct SplitOutcome {
     // The files the split wrote, by slot: 0 the sound file (none after an
     // AV-sync split), 1..4 the channels; "" where it wrote none (Split only).
     std::array<std::string, 5> channelPaths;
+    // Where those files lie in the recording (Split only).
+    SplitFileTimes times;
 };
 
 class SplitRunner : public QObject {

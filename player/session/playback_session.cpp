@@ -34,6 +34,11 @@ bool PlaybackSession::Open(int index, const RecordingOpener::Progress& progress)
     }
     m_recording = std::move(opened);
     m_shown.SetMask(m_recording->channelMask);
+    RecordingClock clock;
+    clock.SetFiles(m_recording->times, m_recording->soundChannel);
+    m_shown.SetClock(clock);
+    for (int i = 0; i < kChannels; ++i)
+        m_recording->activity.channels[static_cast<std::size_t>(i)].startSeconds = clock.Lateness(i);
     m_files.SetCurrent(index);
     m_files.SelectCurrent();
     return true;
@@ -48,6 +53,7 @@ void PlaybackSession::CloseRecording() {
     if (m_recording->audioGraph) DetachSound();
     m_recording->TearDown();
     m_recording.reset();
+    m_shown.SetClock(RecordingClock());
     m_files.MarkAllClosed();
 }
 

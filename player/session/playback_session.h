@@ -68,8 +68,9 @@ class PlaybackSession {
     void SeekTo(double seconds);
     // Every shown channel to trackbar position `position` (not the sound).
     void SeekShownToPosition(int position);
-    // Every shown channel and the sound to `seconds` along the trackbar,
-    // held to the recording's length; false when nothing is open.
+    // Every shown channel and the sound to `seconds` along the trackbar (not
+    // before the start; at or past the end, the set ends as playback does);
+    // false when nothing is open.
     bool SeekAlong(double seconds);
     // The progress timer: the time and (unless the user holds or drags the
     // thumb) the trackbar follow the lowest running channel.
@@ -97,6 +98,9 @@ class PlaybackSession {
     void SetVolume(long volume);
 
   private:
+    bool AdjacentPicture(double from, bool forward, double& target) const;
+    void EndAtLastPictures();
+
     GraphFactory m_graphs;
     RecordingOpener m_opener;
     FileList m_files;

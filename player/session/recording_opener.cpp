@@ -51,6 +51,7 @@ std::unique_ptr<LoadedRecording> RecordingOpener::Open(const std::string& path,
     LoadedRecording::Built built;
     if (split) {
         recording->activity = std::move(outcome.activity);
+        recording->times = outcome.times;
         built = recording->LoadSplit(outcome.channelPaths, soundChannel);
     } else {
         built = recording->LoadOwnFile(path);

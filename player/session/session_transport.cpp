@@ -1,5 +1,6 @@
 // Play, Pause, Stop, Replay, seeking and the progress of the shown
-// channels and the sound.
+// channels and the sound, all in recording time: each graph is sent to
+// that time as its own file counts it.
 #include <algorithm>
 
 #include "player/session/playback_session.h"
@@ -18,7 +19,7 @@ void PlaybackSession::Play() {
     for (int i = 0; i < kChannels; ++i) {
         ChannelGraph* graph = m_shown.GraphOf(i);
         if (m_shown.Checked(i) && graph != nullptr) {
-            graph->SeekToSeconds(t);
+            m_shown.SeekChannel(i, *graph, t);
             graph->Run();
             m_shown.SetRunning(m_shown.SlotOf(i), true);
         }
@@ -32,13 +33,13 @@ void PlaybackSession::Pause() {
     const double t = m_shown.ResumeSeconds();
     m_shown.ForEachShown([&](int channel, ChannelGraph& graph) {
         graph.Pause();
-        graph.SeekToSeconds(t);
+        m_shown.SeekChannel(channel, graph, t);
         m_shown.SetRunning(m_shown.SlotOf(channel), false);
         m_shown.EnableBox(channel, true);
     });
     if (m_shown.SoundChecked() && m_shown.Sound() != nullptr) {
         m_shown.Sound()->Pause();
-        m_shown.Sound()->SeekToSeconds(t);
+        m_shown.SeekSound(t);
     }
 }
 
@@ -46,7 +47,7 @@ void PlaybackSession::Stop() {
     if (!HasCurrentFile()) return;
     m_shown.EndStepping();
     m_shown.ForEachShown([&](int channel, ChannelGraph& graph) {
-        graph.SeekToSeconds(0.0);
+        m_shown.SeekChannel(channel, graph, 0.0);
         graph.Stop();
         m_shown.SetTrackbar(0);
         m_shown.EnableBox(channel, true);
@@ -54,7 +55,7 @@ void PlaybackSession::Stop() {
         m_shown.SetRunning(m_shown.SlotOf(channel), false);
     });
     if (m_shown.SoundChecked() && m_shown.Sound() != nullptr) {
-        m_shown.Sound()->SeekToSeconds(0.0);
+        m_shown.SeekSound(0.0);
         m_shown.Sound()->Stop();
     }
 }
@@ -63,43 +64,69 @@ void PlaybackSession::Replay() {
     if (!HasCurrentFile()) return;
     m_shown.EndStepping();
     m_shown.ForEachShown([&](int channel, ChannelGraph& graph) {
-        graph.SeekToSeconds(0.0);
+        m_shown.SeekChannel(channel, graph, 0.0);
         graph.Run();
         m_shown.SetRunning(m_shown.SlotOf(channel), true);
     });
     if (m_shown.SoundChecked() && m_shown.Sound() != nullptr) {
-        m_shown.Sound()->SeekToSeconds(0.0);
+        m_shown.SeekSound(0.0);
         m_shown.Sound()->Run();
     }
 }
 
 void PlaybackSession::SeekTo(double seconds) {
     m_shown.EndStepping();
-    m_shown.ForEachShown([&](int, ChannelGraph& graph) { graph.SeekToSeconds(seconds); });
-    if (m_shown.SoundChecked() && m_shown.Sound() != nullptr) m_shown.Sound()->SeekToSeconds(seconds);
+    m_shown.ForEachShown(
+        [&](int channel, ChannelGraph& graph) { m_shown.SeekChannel(channel, graph, seconds); });
+    if (m_shown.SoundChecked()) m_shown.SeekSound(seconds);
     m_shown.SetCurTime(seconds);
 }
 
 void PlaybackSession::SeekShownToPosition(int position) {
     const double t = m_shown.SecondsAt(position);
     m_shown.EndStepping();
-    m_shown.ForEachShown([&](int, ChannelGraph& graph) { graph.SeekToSeconds(t); });
+    m_shown.ForEachShown(
+        [&](int channel, ChannelGraph& graph) { m_shown.SeekChannel(channel, graph, t); });
 }
 
 bool PlaybackSession::SeekAlong(double seconds) {
     const double total = static_cast<double>(m_shown.TotalTime());
     if (!HasCurrentFile() || total <= 0.0) return false;
-    const double target = std::clamp(seconds, 0.0, total);
+    if (seconds >= total) {
+        EndAtLastPictures();
+        return true;
+    }
+    const double target = std::max(seconds, 0.0);
     m_shown.SetTrackbar(m_shown.PositionOf(target));
     SeekTo(target);
     return true;
 }
 
+// Past the end the set stands as at the end of playback: every shown
+// channel on its last picture, nothing running, the sound stopped at its
+// start, the trackbar and the time back at 0.
+void PlaybackSession::EndAtLastPictures() {
+    m_shown.EndStepping();
+    m_shown.ForEachShown([&](int channel, ChannelGraph& graph) {
+        graph.Pause();
+        graph.SeekToSeconds(m_shown.Clock().LastPicture(channel, graph.mDuration));
+        m_shown.SetRunning(m_shown.SlotOf(channel), false);
+    });
+    m_shown.SetTrackbar(0);
+    m_shown.SetCurTime(0.0);
+    if (m_shown.Sound() != nullptr) {
+        m_shown.SeekSound(0.0);
+        m_shown.Sound()->Stop();
+    }
+}
+
 void PlaybackSession::Tick(bool thumbBusy) {
     if (m_shown.Running() != 0) {
         double position = 0.0;
-        ChannelGraph* lowest = m_shown.SlotGraph(m_shown.LowestRunningSlot());
-        if (lowest == nullptr || !lowest->GetPositionSeconds(position)) position = 0.0;
+        const int slot = m_shown.LowestRunningSlot();
+        ChannelGraph* lowest = m_shown.SlotGraph(slot);
+        if (lowest == nullptr || !m_shown.ChannelSeconds(m_shown.ChannelOfSlot(slot), *lowest, position))
+            position = 0.0;
         m_shown.SetCurTime(position);
         if (m_shown.TotalTime() > 0.0f && !thumbBusy) m_shown.SetTrackbar(m_shown.PositionOf(position));
     }
@@ -118,7 +145,7 @@ void PlaybackSession::ProcessGraphEvents() {
             m_shown.SetTrackbar(0);
             m_shown.SetCurTime(0.0);
             if (m_shown.Sound() != nullptr) {
-                m_shown.Sound()->SeekToSeconds(0.0);
+                m_shown.SeekSound(0.0);
                 m_shown.Sound()->Stop();
             }
         }
@@ -129,11 +156,12 @@ void PlaybackSession::ProcessGraphEvents() {
 // the stepped picture or where the last seek put the lowest shown channel.
 double PlaybackSession::CurrentSeconds() const {
     if (m_shown.StepTime() >= 0.0 && m_shown.Running() == 0) return m_shown.StepTime();
-    ChannelGraph* lowest = nullptr;
-    if (m_shown.Running() != 0) lowest = m_shown.SlotGraph(m_shown.LowestRunningSlot());
-    if (lowest == nullptr) lowest = m_shown.LowestShown();
+    int channel = -1;
+    if (m_shown.Running() != 0) channel = m_shown.ChannelOfSlot(m_shown.LowestRunningSlot());
+    if (channel < 0 || m_shown.GraphOf(channel) == nullptr) channel = m_shown.LowestShownChannel();
     double at = 0.0;
-    if (lowest != nullptr && lowest->GetPositionSeconds(at)) return at;
+    ChannelGraph* graph = channel >= 0 ? m_shown.GraphOf(channel) : nullptr;
+    if (graph != nullptr && m_shown.ChannelSeconds(channel, *graph, at)) return at;
     return static_cast<double>(m_shown.CurTime());
 }
 

@@ -15,6 +15,30 @@ int ShownChannels::SlotOf(int channel) const {
     return std::popcount(static_cast<unsigned>(m_channelMask & ((1u << channel) - 1u)));
 }
 
+int ShownChannels::ChannelOfSlot(int slot) const {
+    for (int i = 0; i < kChannels; ++i)
+        if (Present(i) && SlotOf(i) == slot) return i;
+    return -1;
+}
+
+bool ShownChannels::SeekChannel(int channel, ChannelGraph& graph, double seconds) const {
+    double file = m_clock.FileTime(channel, seconds);
+    // A camera that has ended by then shows its last picture.
+    if (graph.mDuration > 0.0) file = std::min(file, m_clock.LastPicture(channel, graph.mDuration));
+    return graph.SeekToSeconds(file);
+}
+
+bool ShownChannels::ChannelSeconds(int channel, ChannelGraph& graph, double& seconds) const {
+    double file = 0.0;
+    if (!graph.GetPositionSeconds(file)) return false;
+    seconds = m_clock.RecordingTime(channel, file);
+    return true;
+}
+
+bool ShownChannels::SeekSound(double seconds) const {
+    return m_audioGraph != nullptr && m_audioGraph->SeekToSeconds(m_clock.SoundFileTime(seconds));
+}
+
 ChannelGraph* ShownChannels::GraphOf(int channel) const {
     const int slot = SlotOf(channel);
     return slot < kChannels ? m_slotGraph[static_cast<std::size_t>(slot)] : nullptr;
@@ -33,9 +57,14 @@ void ShownChannels::ForEachShown(
 }
 
 ChannelGraph* ShownChannels::LowestShown() const {
+    const int channel = LowestShownChannel();
+    return channel >= 0 ? GraphOf(channel) : nullptr;
+}
+
+int ShownChannels::LowestShownChannel() const {
     for (int i = 0; i < kChannels; ++i)
-        if (Checked(i) && GraphOf(i) != nullptr) return GraphOf(i);
-    return nullptr;
+        if (Checked(i) && GraphOf(i) != nullptr) return i;
+    return -1;
 }
 
 void ShownChannels::Attach(ChannelGraph* graph, int slot, int channel) {
@@ -45,14 +74,13 @@ void ShownChannels::Attach(ChannelGraph* graph, int slot, int channel) {
     if (graph->HasSeeking()) {
         double seconds = 0.0;
         if (graph->mIsContainer) {
-            m_slotDuration[s] = graph->mDuration;
+            m_slotEnd[s] = m_clock.End(channel, graph->mDuration);
         } else if (graph->QueryDurationSeconds(seconds)) {
-            m_slotDuration[s] = seconds;
+            m_slotEnd[s] = m_clock.End(channel, seconds);
             graph->mDuration = seconds;
         }
     }
-    if (m_totalTime < static_cast<float>(m_slotDuration[s]))
-        m_totalTime = static_cast<float>(m_slotDuration[s]);
+    if (m_totalTime < static_cast<float>(m_slotEnd[s])) m_totalTime = static_cast<float>(m_slotEnd[s]);
     EnableBox(channel, true);
     SetChecked(channel, true);
 }
@@ -68,13 +96,12 @@ void ShownChannels::Detach(int slot) {
         if (Present(i) && SlotOf(i) == slot) SetChecked(i, false);
     m_slotGraph[s] = nullptr;
     if (!AnySlotGraph()) m_trackbar = 0;
-    if (m_totalTime == static_cast<float>(m_slotDuration[s])) {
+    if (m_totalTime == static_cast<float>(m_slotEnd[s])) {
         m_totalTime = 0.0f;
-        m_slotDuration[s] = 0.0;
-        for (double duration : m_slotDuration)
-            m_totalTime = std::max(m_totalTime, static_cast<float>(duration));
+        m_slotEnd[s] = 0.0;
+        for (double end : m_slotEnd) m_totalTime = std::max(m_totalTime, static_cast<float>(end));
     }
-    m_slotDuration[s] = 0.0;
+    m_slotEnd[s] = 0.0;
     m_curTime = 0.0f;
     EndStepping();
     SetRunning(slot, false);

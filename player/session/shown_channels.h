@@ -1,4 +1,5 @@
-// Which channels of the open recording are shown and where the set stands:
+// Which channels of the open recording are shown and where the set stands
+// on the recording's clock:
 // the channel boxes' state (which channels are shown, which boxes can be
 // used), the graph in each display slot with its duration, which slots
 // run, the time on the trackbar, the speed and the stepped picture. The
@@ -16,6 +17,7 @@
 #include <functional>
 
 #include "player/playback/graph/channel_graph.h"
+#include "player/session/recording_clock.h"
 
 namespace korvo::session {
 
@@ -49,14 +51,32 @@ class ShownChannels {
     bool InView(int channel) const { return m_slotShown[static_cast<std::size_t>(channel)]; }
     void SetInView(int channel, bool on) { m_slotShown[static_cast<std::size_t>(channel)] = on; }
 
+    // The channel shown in display slot `slot`; -1 for none.
+    int ChannelOfSlot(int slot) const;
+
+    // The recording's clock; set when a recording opens, before its
+    // graphs are attached.
+    const RecordingClock& Clock() const { return m_clock; }
+    void SetClock(const RecordingClock& clock) { m_clock = clock; }
+    // Channel `channel`'s graph to recording time `seconds` (a camera not
+    // started by then waits with a black pane).
+    bool SeekChannel(int channel, ChannelGraph& graph, double seconds) const;
+    // Where channel `channel`'s graph stands, in recording time.
+    bool ChannelSeconds(int channel, ChannelGraph& graph, double& seconds) const;
+    // The sound to recording time `seconds`; false without sound.
+    bool SeekSound(double seconds) const;
+
     // Calls `act(channel, graph)` for every checked channel with a graph in
     // its slot, lowest channel first.
     void ForEachShown(const std::function<void(int channel, ChannelGraph& graph)>& act) const;
     // The graph of the lowest checked channel that has one; null when none.
     ChannelGraph* LowestShown() const;
+    // That channel; -1 when none.
+    int LowestShownChannel() const;
 
     // Puts `graph` in display slot `slot` for `channel`: the set's speed,
-    // the duration into the total, the box enabled and checked.
+    // its end on the recording's clock into the total, the box enabled and
+    // checked.
     void Attach(ChannelGraph* graph, int slot, int channel);
     // Empties display slot `slot`: its graph stopped at 0 and out of its
     // pane, its boxes cleared, the total without it.
@@ -74,7 +94,8 @@ class ShownChannels {
     void StopAll() { m_runningMask = 0; }
     int LowestRunningSlot() const;
 
-    // The time display and the trackbar.
+    // The time display and the trackbar, in recording time; the total
+    // reaches to the end of the channel that ends last.
     float CurTime() const { return m_curTime; }
     void SetCurTime(double seconds) { m_curTime = static_cast<float>(seconds); }
     float TotalTime() const { return m_totalTime; }
@@ -110,7 +131,8 @@ class ShownChannels {
     std::bitset<kChannels> m_enabled;
     bool m_soundChecked = false;
     std::array<ChannelGraph*, kChannels> m_slotGraph{};
-    std::array<double, kChannels> m_slotDuration{};
+    std::array<double, kChannels> m_slotEnd{};  // on the recording's clock
+    RecordingClock m_clock;
     std::array<bool, kChannels> m_slotShown{};
     ChannelGraph* m_audioGraph = nullptr;
     bool m_audioShown = false;

@@ -30,12 +30,31 @@ struct kvx_split_stats {
     uint32_t channel_packets[5];     // packets written per slot (0: none, the WAV has none)
     uint64_t pictures[5];            // video objects given to slot 1..4 (0: always 0)
     uint64_t sound_objects;          // sound objects that gave data to a channel file
+    // Where each file's time 0 lies on the recording's own clock (its
+    // presentation times, the preroll taken off), in ms, by slot; -1 for a file
+    // that got nothing. A channel file starts at its first picture (or an
+    // earlier sound payload in AV-sync mode), the sound file at its first
+    // whole block. Players that show the files side by side place each on
+    // the recording's clock by this; a camera that started late has a later
+    // start.
+    int64_t start_ms[5];
+    // The time of each channel file's last picture on the same clock; -1
+    // for none (and for the sound file).
+    int64_t last_picture_ms[5];
+    // The shift of a channel file's times (a first time of 650 ms or more
+    // is moved to 650): whether it was made and by how much. Split only.
+    uint8_t time_rebased[5];
+    uint32_t time_rebase_ms[5];
     // The files the split opened for writing, by slot ("" for none); kept
     // after the split removed them again.
     char channel_path[5][260];
     kvx_stream_tally streams[KVX_MAX_STREAMS];  // by stream number
 };
 const kvx_split_stats* kvx_last_split_stats();
+
+// The earliest start of any file of `stats`: the recording clock's 0 for
+// the files side by side; -1 when no file got anything.
+int64_t kvx_clock_zero_ms(const kvx_split_stats* stats);
 
 // One pass over the recording's packets into the channel files in `folder`.
 // 1, 0 (normal mode: a video file cannot be created) or a negative code.

@@ -19,6 +19,7 @@ void SoundConverter::Reset(uint32_t block_align) {
     carry_.assign(block_align, 0);
     objects_dropped_ = 0;
     bytes_dropped_ = 0;
+    first_marker_offset_ = 0;
 }
 
 void SoundConverter::Resync(uint32_t marker_bytes_seen) {
@@ -35,6 +36,7 @@ uint32_t SoundConverter::Search(const uint8_t* in, uint32_t size, uint32_t pos, 
             if (in[pos] == kMarker1 && NextMarkerAgrees(in, size, pos + 1)) {
                 phase_ = Phase::kBlock;
                 fill_ = 0;
+                if (*started == 0) first_marker_offset_ = pos > 0 ? pos - 1 : 0;
                 *started = 1;
                 return pos + 1;
             }

@@ -34,6 +34,10 @@ class SoundConverter {
     // The stream has ended: a block still incomplete is dropped.
     void Finish();
 
+    // Where in the object that set `started` its first marker began (0 when
+    // the marker began in the object before).
+    uint32_t first_marker_offset() const { return first_marker_offset_; }
+
     uint64_t objects_dropped() const { return objects_dropped_; }
     uint64_t bytes_dropped() const { return bytes_dropped_; }
 
@@ -50,6 +54,7 @@ class SoundConverter {
     std::vector<uint8_t> carry_;  // those bytes, between objects
     uint64_t objects_dropped_ = 0;
     uint64_t bytes_dropped_ = 0;
+    uint32_t first_marker_offset_ = 0;
 };
 
 }  // namespace kvx_write_detail

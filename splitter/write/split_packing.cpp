@@ -1,5 +1,6 @@
 // Placing complete objects: sound conversion, the WAV data, and packing into
 // each channel's 32768-byte packets.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,18 @@ namespace {
 
 constexpr uint8_t kSoundStream = 1;
 constexpr uint32_t kMaxPayloads = KVX_PAYLOAD_CAPACITY;
+
+void NoteTime(SplitState& state, int slot, int64_t pts) {
+    state.first_time[slot] = std::min(state.first_time[slot], pts);
+}
+
+// How long after its object's time the first whole block begins: the
+// object's bytes before its marker at the stream's rate.
+int64_t FirstBlockDelay(const SplitState& state) {
+    if (state.sound_stream_rate == 0) return 0;
+    const uint64_t bytes = state.converter.first_marker_offset();
+    return static_cast<int64_t>(bytes * 1000 / state.sound_stream_rate);
+}
 
 // Converts a sound object in place of its data; false when nothing of it
 // is left (no whole block yet, or no marker met so far).
@@ -126,7 +139,10 @@ int HandOver(SplitState& state, int slot) {
 }
 
 int DeliverObject(SplitState& state, int slot, MediaObject& object) {
+    const int64_t pts = object.record.presentation_time;
     if (object.record.stream_number != kSoundStream) {
+        NoteTime(state, slot, pts);
+        state.last_picture[slot] = std::max(state.last_picture[slot], pts);
         ++state.pictures[slot];
         state.activity.Add(slot, object.record.presentation_time, object.size,
                            object.record.key_frame != 0);
@@ -134,8 +150,14 @@ int DeliverObject(SplitState& state, int slot, MediaObject& object) {
     }
     // A check converts the sound too: only that tells whether any is kept.
     bool empty = false;
+    const bool was_started = state.channel_file[slot]->audio_started != 0;
     int rc = ConvertSound(state, slot, object, &empty);
-    if (rc < 0 || empty) return rc;
+    if (rc < 0) return rc;
+    if (!state.av_sync && !was_started && state.channel_file[slot]->audio_started != 0)
+        NoteTime(state, slot, pts + FirstBlockDelay(state));
+    if (empty) return rc;
+    // An AV-sync channel file holds the sound objects as they came.
+    if (state.av_sync) NoteTime(state, slot, pts);
     ++state.sound_objects;
     if (!state.writing) return KVX_SUCCESS;
     if (!state.av_sync) {

@@ -1,5 +1,6 @@
 // Preparing a split: the header copies, what the streams say about sound
 // blocks and picture size, and the channel files with their first bytes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,11 @@ void ScanStreams(SplitState& state) {
         const kvx_stream& slot = state.input->streams[n];
         if (const kvx_waveformat* audio = kvx_stream_waveformat(&slot)) {
             state.block_align = audio->block_align;
+            if (audio->block_align != 0) {
+                const uint64_t rate = uint64_t{audio->average_bytes_per_second} *
+                                      (uint64_t{audio->block_align} + 2) / audio->block_align;
+                state.sound_stream_rate = static_cast<uint32_t>(std::min<uint64_t>(rate, UINT32_MAX));
+            }
         } else if (slot.type == KVX_STREAM_TYPE_VIDEO) {
             if (const kvx_bitmapinfo* video = kvx_stream_bitmapinfo(&slot)) {
                 state.input->resolution_index = ResolutionIndex(video->width, video->height);

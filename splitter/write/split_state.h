@@ -55,6 +55,15 @@ struct SplitState {
     const uint8_t* packet_template = nullptr;
 
     uint32_t block_align = 0;
+    // Bytes per second of the recorder's sound stream, markers included; 0
+    // when the header does not say.
+    uint32_t sound_stream_rate = 0;
+    // Earliest presentation time that went to each slot (INT64_MAX: none);
+    // for the sound file, the time its first whole block begins.
+    int64_t first_time[KVX_CHANNEL_SLOTS] = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX,
+                                             INT64_MAX};
+    // Latest presentation time of a picture that went to each slot (-1: none).
+    int64_t last_picture[KVX_CHANNEL_SLOTS] = {-1, -1, -1, -1, -1};
     uint8_t vol_header[KVX_VOL_HEADER_SIZE] = {};
     uint8_t wav_header[KVX_WAV_HEADER_SIZE] = {};
     SoundConverter converter;

@@ -69,7 +69,12 @@ void KeepStats(const SplitState& state) {
     for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot) {
         const kvx_file* file = state.channel_file[slot];
         g_stats.pictures[slot] = state.pictures[slot];
+        const int64_t first = state.first_time[slot];
+        g_stats.start_ms[slot] = first == INT64_MAX ? -1 : first;
+        g_stats.last_picture_ms[slot] = state.last_picture[slot];
         if (file == nullptr || !state.writing) continue;
+        g_stats.time_rebased[slot] = file->time_rebased;
+        g_stats.time_rebase_ms[slot] = file->time_rebase_ms;
         if (slot != 0)
             g_stats.channel_packets[slot] = static_cast<uint32_t>(file->data_packets_count);
         // Paths longer than the buffer are refused before any file is made.
@@ -106,6 +111,13 @@ void kvx_set_progress_callback(kvx_progress_fn fn, void* user) {
 
 const kvx_split_stats* kvx_last_split_stats() {
     return &g_stats;
+}
+
+int64_t kvx_clock_zero_ms(const kvx_split_stats* stats) {
+    int64_t zero = -1;
+    for (int64_t start : stats->start_ms)
+        if (start >= 0 && (zero < 0 || start < zero)) zero = start;
+    return zero;
 }
 
 int kvx_split_streams(kvx_file* input, const char* folder) {

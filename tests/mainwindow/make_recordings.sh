@@ -30,3 +30,8 @@ record broken --channels 1,2 --duration 1 --break all
 # Channel 3 films a still scene while the others move; a key picture every
 # 0.4 s, so a range starts well after the file's first one.
 record still3 --duration 4 --still 3 --gop 10
+# Cameras switched on late: channel 2 1.5 s and channel 4 3 s after the
+# others. And a late first object with a preroll, so every channel file's
+# times are moved, channel 3's camera first.
+record staggered --duration 2 --channel-start 2:1500,4:3000
+record staggered_preroll --duration 2 --start-ms 1200 --preroll 3000 --channel-start 1:700,2:400,4:1000

@@ -268,23 +268,7 @@ class TimelineTest : public QObject {
     }
 
   private:
-    // Clicks the strips at `share` of the trackbar's handle travel; returns x.
-    int ClickStrips(double share) {
-        QSlider* bar = m_window->Trackbar();
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = Qt::Horizontal;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        const QRect groove = bar->style()->subControlRect(QStyle::CC_Slider, &option,
-                                                          QStyle::SC_SliderGroove, bar);
-        const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &option,
-                                                          QStyle::SC_SliderHandle, bar);
-        const int x = groove.left() + handle.width() / 2 +
-                      qRound(share * (groove.width() - handle.width()));
-        QTest::mouseClick(m_strips, Qt::LeftButton, {}, QPoint(x, m_strips->height() / 2));
-        return x;
-    }
+    int ClickStrips(double share) { return m_window->ClickTimeline(share); }
 
     std::unique_ptr<FakeGraphWorld> m_world;
     std::unique_ptr<WindowHarness> m_window;

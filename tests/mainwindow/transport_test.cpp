@@ -4,6 +4,7 @@
 // split for real; the graphs are stand-ins with the lengths each test gives.
 #include <QSlider>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "fake_graph.h"
@@ -202,7 +203,8 @@ class TransportTest : public QObject {
     }
 
     // Space pauses and plays; the arrows move 5 s, Up 60 s, Home to the
-    // start, never past either end.
+    // start, never before it; past the end the set ends as playback does:
+    // every channel on its last picture, the time and the trackbar at 0.
     void keysMoveThePlayingPosition() {
         m_world->lengths = {{"Video1.kvx", 90.0}, {"Video3.kvx", 90.0}};
         m_window->Load({RecordingFile("mask0101.kvx")});
@@ -222,7 +224,7 @@ class TransportTest : public QObject {
             double seconds;
         };
         for (const Step& step : {Step{Qt::Key_Right, 25}, Step{Qt::Key_Left, 20},
-                                 Step{Qt::Key_Left, 15}, Step{Qt::Key_Up, 75}, Step{Qt::Key_Up, 90},
+                                 Step{Qt::Key_Left, 15}, Step{Qt::Key_Up, 75},
                                  Step{Qt::Key_Home, 0}, Step{Qt::Key_Left, 0}}) {
             QTest::keyClick(&window, step.key);
             QTRY_COMPARE(first->LastSeek(), step.seconds);
@@ -230,6 +232,14 @@ class TransportTest : public QObject {
             QCOMPARE(m_window->Text(1027), QString::number(step.seconds));
             QCOMPARE(m_window->TrackbarValue(), static_cast<int>(step.seconds * 1000 / 90));
         }
+        QTest::keyClick(&window, Qt::Key_Up);
+        QTest::keyClick(&window, Qt::Key_Up);
+        for (FakeGraphRecord* graph : {first, third}) {
+            QVERIFY(std::abs(graph->LastSeek() - 90.0) < 0.01 && graph->LastSeek() < 90.0);
+            QVERIFY(!graph->Running());
+        }
+        QCOMPARE(m_window->Text(1027), QString("0"));
+        QCOMPARE(m_window->TrackbarValue(), 0);
 
         const std::size_t mark = first->commands.size();
         QTest::keyClick(&window, Qt::Key_Space);

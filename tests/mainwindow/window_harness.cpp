@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QUrl>
 #include <cstdlib>
 
@@ -117,6 +120,24 @@ bool WindowHarness::Shown(int id) const {
 
 QSlider* WindowHarness::Trackbar() const {
     return qobject_cast<QSlider*>(Item(1029));
+}
+
+int WindowHarness::ClickTimeline(double share) {
+    QSlider* bar = Trackbar();
+    auto* strips = bar != nullptr ? bar->findChild<QWidget*>("activity-strips") : nullptr;
+    if (strips == nullptr) return -1;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    const QRect groove =
+        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, bar);
+    const QRect handle =
+        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
+    const int x = groove.left() + handle.width() / 2 + qRound(share * (groove.width() - handle.width()));
+    QTest::mouseClick(strips, Qt::LeftButton, {}, QPoint(x, strips->height() / 2));
+    return x;
 }
 
 int WindowHarness::TrackbarValue() const {

@@ -53,6 +53,9 @@ class WindowHarness {
     bool Enabled(int id) const;
     bool Shown(int id) const;  // not hidden
     QSlider* Trackbar() const;
+    // Clicks the activity strips over the trackbar at `share` of the
+    // handle's travel (a seek there); returns the x clicked.
+    int ClickTimeline(double share);
     int TrackbarValue() const;
     QStringList ComboItems() const;
     int ComboSelection() const;

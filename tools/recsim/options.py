@@ -14,6 +14,7 @@ class Options:
     qscale: int = 5
     preroll: int = 0  # ms
     start_ms: int = 0  # media time of the first object, which is also the first send time
+    channel_start: dict = field(default_factory=dict)  # channel -> ms its camera starts late
     channel_byte: int = 0  # byte 649; low nibble = channel owning the sound - 1
     leading_p: list = field(default_factory=list)  # channels that start with P-frames
     still: list = field(default_factory=list)  # channels whose picture never changes
@@ -35,6 +36,14 @@ class Options:
     @property
     def frame_count(self):
         return max(1, round(self.duration * self.fps))
+
+    def late_ms(self, channel):
+        """How long after the first camera this channel's camera starts."""
+        return self.channel_start.get(channel, 0)
+
+    @property
+    def latest_start_ms(self):
+        return max([self.late_ms(c) for c in self.channels] + [0])
 
     @property
     def owner_channel(self):

@@ -48,7 +48,8 @@ class Recording:
 
     @property
     def end_ms(self):
-        return self.opts.start_ms + round(self.opts.frame_count * 1000 / self.opts.fps)
+        return (self.opts.start_ms + self.opts.latest_start_ms +
+                round(self.opts.frame_count * 1000 / self.opts.fps))
 
     def first_key_position(self, channel):
         frames = next(v.frames for v in self.videos if v.channel == channel)

@@ -29,6 +29,14 @@ def _size(text):
     return int(w), int(h)
 
 
+def _late_starts(text):
+    starts = {}
+    for item in filter(None, text.split(",")):
+        channel, _, ms = item.partition(":")
+        starts[int(channel)] = int(ms)
+    return starts
+
+
 def parser():
     p = argparse.ArgumentParser(description=__doc__)
     p.add_argument("-o", "--output", required=False, help="recording to write (.kvx)")
@@ -41,6 +49,8 @@ def parser():
     p.add_argument("--qscale", type=int, default=5, help="mpeg4 quantiser 2..31")
     p.add_argument("--preroll", type=int, default=0, help="ms, added to presentation times")
     p.add_argument("--start-ms", type=int, default=0, help="media time of the first object")
+    p.add_argument("--channel-start", default="",
+                   help="cameras that start late: CHANNEL:MS,... after the first object")
     p.add_argument("--channel-byte", type=lambda s: int(s, 0), default=0,
                    help="byte 649: low nibble = channel owning the sound - 1 (5..15 invalid)")
     p.add_argument("--leading-p", default="", help="channels whose first I-frame is dropped")
@@ -73,7 +83,8 @@ def options_from(args):
     opts = Options(channels=sorted(set(_int_list(args.channels))), width=args.size[0],
                    height=args.size[1], fps=args.fps, gop=args.gop, duration=args.duration,
                    qscale=args.qscale, preroll=args.preroll, start_ms=args.start_ms,
-                   channel_byte=args.channel_byte, leading_p=_int_list(args.leading_p),
+                   channel_byte=args.channel_byte,
+                   channel_start=_late_starts(args.channel_start), leading_p=_int_list(args.leading_p),
                    still=_int_list(args.still),
                    vol=vol, fourcc=args.fourcc, single_share=args.single_share,
                    sound=not args.no_sound, audio_stream=not args.no_audio_stream,
@@ -83,6 +94,8 @@ def options_from(args):
     problems = []
     if any(c not in (1, 2, 3, 4) for c in opts.channels + opts.leading_p + opts.still):
         problems.append("channels are 1..4")
+    if any(c not in (1, 2, 3, 4) or ms < 0 for c, ms in opts.channel_start.items()):
+        problems.append("--channel-start takes CHANNEL:MS with channels 1..4 and MS >= 0")
     if len(vol) not in (1, 4) or any(m not in VOL_MODES for m in vol):
         problems.append("--vol takes one of %s, or four of them" % ", ".join(VOL_MODES))
     if len(opts.fourcc) != 4 or not opts.fourcc.isascii():

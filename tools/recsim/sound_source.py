@@ -131,7 +131,7 @@ def cut_objects(sound, opts, rng):
     stream, unit = sound.stream, sound.unit
     bounds = [0] + _cut_points(len(stream), unit, rng, opts) + [len(stream)]
     ms_per_block = sound.samples_per_block * 1000 / sound.rate
-    return [SoundObject(a, stream[a:b], opts.start_ms + int((a // unit) * ms_per_block),
+    return [SoundObject(a, stream[a:b], opts.start_ms + int(a * ms_per_block / unit),
                         _cut_kind(a, unit)) for a, b in zip(bounds, bounds[1:])]
 
 
@@ -154,7 +154,9 @@ def _plant_collision(sound):
 
 def build_sound(opts):
     spb = samples_per_block(opts.block_align)
-    block_count = -(-opts.frame_count * opts.sample_rate // (opts.fps * spb))
+    # The sound runs from the first camera's start to the last one's end.
+    frames = opts.frame_count + opts.latest_start_ms * opts.fps // 1000
+    block_count = -(-frames * opts.sample_rate // (opts.fps * spb))
     extra, blocks = encode_blocks(opts, block_count)
     if opts.markers == "avoid":
         blocks = avoid_collisions(blocks)

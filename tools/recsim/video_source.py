@@ -120,7 +120,7 @@ def channel_video(channel, es, hashes, opts):
     mode = opts.vol_mode(channel)
     video = ChannelVideo(channel)
     for i, piece in enumerate(pieces):
-        t = opts.start_ms + round(i * 1000 / opts.fps)
+        t = opts.start_ms + opts.late_ms(channel) + round(i * 1000 / opts.fps)
         frame = Frame(i, is_key(piece), t, with_vol_mode(piece, mode, template), hashes[i])
         drop = i == 0 and channel in opts.leading_p
         (video.dropped if drop else video.frames).append(frame)

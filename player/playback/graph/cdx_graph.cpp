@@ -151,8 +151,11 @@ bool CDXGraph::GetPositionSeconds(double& seconds) {
 bool CDXGraph::SeekToSeconds(double seconds) {
     if (!mTransport) return false;
     const auto units = static_cast<gint64>(seconds * kUnitsPerSecond);
-    if (units < 0) return false;
-    return mTransport->Seek(units * kNsPerUnit);
+    // Before the file's first picture the pane is black until it plays.
+    if (units >= 0 && mFrames) mFrames->BlankUntilPlayed(false);
+    const bool done = mTransport->Seek(units * kNsPerUnit);
+    if (units < 0 && done && mFrames) mFrames->BlankUntilPlayed(true);
+    return done;
 }
 
 bool CDXGraph::HasSeeking() const {

@@ -41,6 +41,10 @@ class ChannelGraph {
     virtual bool IsPaused() = 0;
     virtual bool IsStopped() = 0;
 
+    // Times are the file's: 0 is its first picture (or sound). A negative
+    // time lies before it: the graph waits there with a black pane, and
+    // its file begins that much later once it runs; its position reads
+    // negative until then.
     virtual bool GetPositionSeconds(double& seconds) = 0;
     virtual bool SeekToSeconds(double seconds) = 0;
     virtual double GetDurationSeconds() = 0;

@@ -43,20 +43,24 @@ bool PipelineTransport::Play() {
     return true;
 }
 
+gint64 PipelineTransport::RunningNow() const {
+    if (!mPlaying) return mRunningAtHold;
+    const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
+    const GstClockTime base = gst_element_get_base_time(mPipeline);
+    const gint64 running = GST_CLOCK_DIFF(base, now);
+    return running >= 0 || mInLeadIn ? running : 0;
+}
+
 bool PipelineTransport::Hold() {
     mWantsPlay = false;
     if (mGroup) mGroup->Withdraw(this);
-    GstClockTime running = mRunningAtHold;
-    if (mPlaying) {
-        const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
-        const GstClockTime base = gst_element_get_base_time(mPipeline);
-        running = now > base ? now - base : 0;
-    }
+    const gint64 running = RunningNow();
     // Refused, the pipeline plays on and keeps its own position.
     if (gst_element_set_state(mPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         return false;
     }
     mRunningAtHold = running;
+    mInLeadIn = running < 0;
     mPlaying = false;
     return true;
 }
@@ -65,6 +69,7 @@ void PipelineTransport::Halt() {
     mWantsPlay = false;
     mPlaying = false;
     mRunningAtHold = 0;
+    mInLeadIn = false;
     mSegmentStart = 0;
     if (mGroup) mGroup->Withdraw(this);
     gst_element_set_state(mPipeline, GST_STATE_NULL);
@@ -73,13 +78,16 @@ void PipelineTransport::Halt() {
 bool PipelineTransport::Seek(gint64 position) {
     const bool resume = mWantsPlay;
     if (mPlaying) Hold();
+    const gint64 start = position < 0 ? 0 : position;
     const bool done =
         gst_element_seek(mPipeline, mRate, GST_FORMAT_TIME,
                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                         GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+                         GST_SEEK_TYPE_SET, start, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     if (done) {
-        mRunningAtHold = 0;
-        mSegmentStart = position;
+        // The lead-in passes in running time, `mRate` times as fast.
+        mRunningAtHold = position < 0 ? static_cast<gint64>(static_cast<double>(position) / mRate) : 0;
+        mInLeadIn = position < 0;
+        mSegmentStart = start;
     }
     if (resume) {
         mWantsPlay = false;
@@ -95,6 +103,12 @@ bool PipelineTransport::SetRate(double rate) {
 }
 
 bool PipelineTransport::Position(gint64& position) {
+    // In a lead-in the stream has not begun: the time still to wait.
+    const gint64 running = RunningNow();
+    if (running < 0) {
+        position = static_cast<gint64>(static_cast<double>(running) * mRate);
+        return true;
+    }
     // Playing, the pipeline answers from the clock. Paused, once the pause
     // or the seek has prerolled, it answers with the frame it holds: where
     // the stream stopped, which lags the clock at the pause when decoding
@@ -107,12 +121,6 @@ bool PipelineTransport::Position(gint64& position) {
     // before a shared start they may not answer at all: the position is
     // where the seek or the pause left the stream, moved on by the clock
     // while playing.
-    GstClockTime running = mRunningAtHold;
-    if (mPlaying) {
-        const GstClockTime now = gst_clock_get_time(SharedPlaybackClock());
-        const GstClockTime base = gst_element_get_base_time(mPipeline);
-        running = now > base ? now - base : 0;
-    }
     position = mSegmentStart + static_cast<gint64>(static_cast<double>(running) * mRate);
     gint64 duration = 0;
     if (Duration(duration) && position > duration) position = duration;
@@ -150,7 +158,9 @@ PipelineTransport::Course PipelineTransport::Heading() const {
 }
 
 void PipelineTransport::StartAt(GstClockTime base) {
-    gst_element_set_base_time(mPipeline, base - mRunningAtHold);
+    // A lead-in moves the base time past the start.
+    gst_element_set_base_time(mPipeline, static_cast<GstClockTime>(
+                                             static_cast<gint64>(base) - mRunningAtHold));
     mPlaying = gst_element_set_state(mPipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
     // A refused start is over: the next Play asks again.
     if (!mPlaying) mWantsPlay = false;

@@ -50,6 +50,10 @@ class PipelineTransport : public QObject, public BusListener {
     bool Hold();
     // Releases every resource of the pipeline (state NULL).
     void Halt();
+    // A negative `position` is a lead-in: the stream waits at its start
+    // and begins that long after the next start (the file begins later
+    // than the time the caller counts in); Position reads negative until
+    // then.
     bool Seek(gint64 position);
     // Every seek from the next one on makes the stream play `rate` times as
     // fast (positive; anything else is refused).
@@ -78,6 +82,9 @@ class PipelineTransport : public QObject, public BusListener {
     // Paused, with no state change on its way: the pipeline holds the frame
     // it will start from.
     bool HeldStill() const;
+    // The running time now: from the clock while playing (negative in a
+    // lead-in), else where the pipeline stopped.
+    gint64 RunningNow() const;
 
     GstElement* const mPipeline;
     QPointer<StartGroup> mGroup;
@@ -85,9 +92,14 @@ class PipelineTransport : public QObject, public BusListener {
     bool mPlaying = false;
     bool mWantsPlay = false;
     // Running time the clock had reached when the pipeline last stopped
-    // playing; 0 after a flushing seek. The next start continues from it, so
-    // that the graphs of a group stay aligned even where one lagged.
-    GstClockTime mRunningAtHold = 0;
+    // playing; 0 after a flushing seek, negative for a lead-in still to
+    // run. The next start continues from it, so that the graphs of a group
+    // stay aligned even where one lagged.
+    gint64 mRunningAtHold = 0;
+    // The stream has not begun yet: the base time was moved on by the
+    // lead-in, so running time before it reads negative. Otherwise running
+    // time before the base time is the margin of a shared start, read as 0.
+    bool mInLeadIn = false;
     // Where the last seek put the stream; with mRunningAtHold it gives the
     // position while a pause or seek prerolls.
     gint64 mSegmentStart = 0;

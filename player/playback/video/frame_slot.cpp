@@ -37,9 +37,11 @@ FrameSlot::~FrameSlot() {
     Clear();
 }
 
-void FrameSlot::Store(GstBuffer* buffer, const GstVideoInfo& info) {
+void FrameSlot::Store(GstBuffer* buffer, const GstVideoInfo& info, bool played) {
     {
         std::lock_guard<std::mutex> hold(mLock);
+        if (mBlank && !played) return;
+        mBlank = false;
         gst_buffer_replace(&mBuffer, buffer);
         mInfo = info;
     }
@@ -55,6 +57,17 @@ void FrameSlot::SetTarget(QWidget* widget) {
 void FrameSlot::Clear() {
     std::lock_guard<std::mutex> hold(mLock);
     gst_buffer_replace(&mBuffer, nullptr);
+}
+
+void FrameSlot::BlankUntilPlayed(bool on) {
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        mBlank = on;
+        if (on) gst_buffer_replace(&mBuffer, nullptr);
+    }
+    if (on && !mRepaintPosted.exchange(true)) {
+        QCoreApplication::postEvent(this, new QEvent(kRepaintEvent));
+    }
 }
 
 bool FrameSlot::Paint(QPainter& painter, const QRect& target, const QRectF& share) {

@@ -24,8 +24,9 @@ class FrameSlot : public QObject {
     FrameSlot();
     ~FrameSlot() override;
 
-    // Streaming thread.
-    void Store(GstBuffer* buffer, const GstVideoInfo& info);
+    // Streaming thread. `played`: the frame is shown at its time while the
+    // pipeline plays, not held while it prerolls.
+    void Store(GstBuffer* buffer, const GstVideoInfo& info, bool played = true);
 
     // UI thread.
     void SetTarget(QWidget* widget);
@@ -35,6 +36,11 @@ class FrameSlot : public QObject {
     bool Paint(QPainter& painter, const QRect& target, const QRectF& share = QRectF(0, 0, 1, 1));
     // Forgets the frame.
     void Clear();
+    // Before a camera's first picture: the slot forgets its frame and shows
+    // none (the pane is black) until a frame is played at its time; frames
+    // the pipeline prerolls meanwhile are not shown. `on` false shows them
+    // again at once.
+    void BlankUntilPlayed(bool on);
 
   protected:
     bool event(QEvent* event) override;
@@ -44,6 +50,7 @@ class FrameSlot : public QObject {
     GstBuffer* mBuffer = nullptr;
     GstVideoInfo mInfo;
     std::atomic<bool> mRepaintPosted{false};
+    bool mBlank = false;  // under mLock
     QPointer<QWidget> mTarget;
 };
 

@@ -40,6 +40,16 @@ GstFlowReturn ShowFrame(GstVideoSink* sink, GstBuffer* buffer) {
     return GST_FLOW_OK;
 }
 
+// The frame a pause or seek holds: shown like any other unless the slot
+// waits for its first played frame (a camera that has not started yet).
+GstFlowReturn ShowPrerollFrame(GstBaseSink* sink, GstBuffer* buffer) {
+    KorvoVideoSink* self = KORVO_VIDEO_SINK(sink);
+    gboolean show = TRUE;
+    g_object_get(sink, "show-preroll-frame", &show, nullptr);
+    if (show && self->slot != nullptr) self->slot->Store(buffer, self->info, false);
+    return GST_FLOW_OK;
+}
+
 gboolean ProposeAllocation(GstBaseSink*, GstQuery* query) {
     // Frames with padded rows are painted through their strides.
     gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
@@ -57,6 +67,7 @@ void korvo_video_sink_class_init(KorvoVideoSinkClass* klass) {
     GST_BASE_SINK_CLASS(klass)->propose_allocation = ProposeAllocation;
     GST_VIDEO_SINK_CLASS(klass)->set_info = SetInfo;
     GST_VIDEO_SINK_CLASS(klass)->show_frame = ShowFrame;
+    GST_BASE_SINK_CLASS(klass)->preroll = ShowPrerollFrame;
 }
 
 void korvo_video_sink_init(KorvoVideoSink* self) {
