@@ -19,7 +19,7 @@ int RunActivity(const Args& args);
 // kvxsplit --cut CHANNEL_FILE OUTPUT START_MS END_MS
 int RunCut(const Args& args);
 
-// kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER
+// kvxsplit [--av-sync] [--keep-partial] [--salvage] RECORDING FOLDER
 int RunSplit(const Args& args);
 
 // Prints the usage text to `out`: standard output when asked for with

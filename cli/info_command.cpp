@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/salvage_report.h"
 #include "cli/split_report.h"
 #include "splitter/read/kvx.h"
 #include "splitter/write/kvx_split.h"
@@ -140,10 +141,12 @@ int RunInfo(const Args& args) {
     int rc = kvx_open_recording(path);
     if (rc != KVX_SUCCESS) return Refuse(path, rc);
     PrintRecording(path, *g_current_recording);
+    const bool unfinished_header = g_current_recording->data_packets_count == 0;
     rc = kvx_check_streams(g_current_recording);
     kvx_release_recording();
     const kvx_split_stats& stats = *kvx_last_split_stats();
     PrintTally(stats);
+    if (SalvageMayHelp(rc, unfinished_header, stats)) PrintSalvageHint(rest[0]);
     if (rc != KVX_SUCCESS) return Refuse(path, rc);
     PrintChannels(stats, g_av_sync_mode);
     PrintStarts(stats);

@@ -1,6 +1,7 @@
-// kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER: the player's open,
-// count and split, with progress on a terminal and Ctrl-C cancelling
-// cleanly. Unlike the player, it takes away what a split that did not
+// kvxsplit [--av-sync] [--keep-partial] [--salvage] RECORDING FOLDER: the
+// player's open, count and split (or, with --salvage, the split of what an
+// interrupted recording holds), with progress on a terminal and Ctrl-C
+// cancelling cleanly. Unlike the player, it takes away what a split that did not
 // succeed has made, so a non-zero status leaves no half-written files.
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "cli/commands.h"
 #include "cli/output_folder.h"
+#include "cli/salvage_report.h"
 #include "cli/split_report.h"
 #include "splitter/read/kvx.h"
 #include "splitter/write/kvx_split.h"
@@ -33,6 +35,7 @@ struct ProgressLine {
 struct SplitOptions {
     bool av_sync = false;
     bool keep_partial = false;
+    bool salvage = false;
     std::string recording;
     std::string folder;
 };
@@ -52,12 +55,13 @@ int Fail(const char* step, int code) {
     return 1;
 }
 
-int SplitWithProgress(const std::string& folder) {
+int SplitWithProgress(const std::string& folder, bool salvage) {
     ProgressLine line;
     line.visible = isatty(STDERR_FILENO) != 0;
     kvx_set_progress_callback(ShowProgress, &line);
     std::signal(SIGINT, OnInterrupt);
-    int rc = kvx_split_recording(folder.c_str(), 0);
+    int rc = salvage ? kvx_salvage_recording(folder.c_str(), 0)
+                     : kvx_split_recording(folder.c_str(), 0);
     std::signal(SIGINT, SIG_DFL);
     kvx_set_progress_callback(nullptr, nullptr);
     if (line.visible) std::fputc('\n', stderr);
@@ -80,8 +84,9 @@ void ReportEmptyChannels(const kvx_split_stats& stats, bool av_sync) {
 
 // A split the library counts as done: what it gave each channel. No channel
 // with a picture is a failure of the run, whatever the library says.
-int Report(const SplitOptions& o) {
+int Report(const SplitOptions& o, bool unfinished_header) {
     const kvx_split_stats* stats = kvx_last_split_stats();
+    if (o.salvage) std::printf("salvaged: %s\n", SalvageSummary(*stats).c_str());
     std::printf("%s: %" PRIu64 " packets split into %s\n", o.recording.c_str(), stats->packets,
                 o.folder.c_str());
     if (stats->sound_objects_dropped != 0)
@@ -89,6 +94,8 @@ int Report(const SplitOptions& o) {
                     stats->sound_objects_dropped);
     ReportEmptyChannels(*stats, g_av_sync_mode);
     if (AnyPicture(*stats)) return 0;
+    if (!o.salvage && SalvageMayHelp(KVX_SUCCESS, unfinished_header, *stats))
+        PrintSalvageHint(o.recording);
     std::fprintf(stderr, "kvxsplit: nothing split out of %s: no channel holds a picture\n",
                  o.recording.c_str());
     return kNothingSplitOut;
@@ -112,10 +119,16 @@ int Split(const SplitOptions& o, const OutputFolder& folder, SplitRun* run) {
                      o.recording.c_str(), count);
         return 3;
     }
+    // The header of a recording that was never finished gives no packet count.
+    const bool unfinished_header = g_current_recording->data_packets_count == 0;
     run->ran = true;
-    run->rc = rc = SplitWithProgress(folder.path());
-    if (rc != KVX_SUCCESS) return Fail("split", rc);
-    return Report(o);
+    run->rc = rc = SplitWithProgress(folder.path(), o.salvage);
+    if (rc != KVX_SUCCESS) {
+        if (!o.salvage && SalvageMayHelp(rc, unfinished_header, *kvx_last_split_stats()))
+            PrintSalvageHint(o.recording);
+        return Fail("split", rc);
+    }
+    return Report(o, unfinished_header);
 }
 
 // Switches first, then RECORDING FOLDER; false on anything else.
@@ -126,6 +139,8 @@ bool ParseSplit(const Args& args, SplitOptions* o) {
             o->av_sync = true;
         else if (args[i] == "--keep-partial")
             o->keep_partial = true;
+        else if (args[i] == "--salvage")
+            o->salvage = true;
         else
             return false;
     }

@@ -9,7 +9,7 @@ void PrintUsage(std::FILE* out) {
         "usage: kvxsplit --info [--av-sync] RECORDING\n"
         "       kvxsplit --activity RECORDING\n"
         "       kvxsplit --cut CHANNEL_FILE OUTPUT START_MS END_MS\n"
-        "       kvxsplit [--av-sync] [--keep-partial] RECORDING FOLDER\n"
+        "       kvxsplit [--av-sync] [--keep-partial] [--salvage] RECORDING FOLDER\n"
         "       kvxsplit --help | --version\n"
         "\n"
         "  --info          print the recording's header, then run the split without\n"
@@ -23,6 +23,9 @@ void PrintUsage(std::FILE* out) {
         "  --av-sync       one ASF file per video channel, the sound inside its owner's\n"
         "                  file (default: Audio1.wav and Video1.kvx .. Video4.kvx)\n"
         "  --keep-partial  keep the files of a split that did not succeed\n"
+        "  --salvage       split a recording that ends early (cut short, or its header\n"
+        "                  never finished) up to its cut: every whole packet that is\n"
+        "                  there, and say how much that is\n"
         "\n"
         "exit status: 0 split (or would split), 1 refused, 2 usage, 3 one channel\n"
         "(played without splitting), 4 no channel would hold a picture\n",

@@ -33,6 +33,8 @@ CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory
         std::move(graphs), this,
         [](const std::string& message) { korvo::platform::ShowMessage(message, kProgramName); });
     // What the window shows of a recording goes before the recording does.
+    m_session->OnSalvageOffer(
+        [this](const korvo::recording::SalvageFacts& found) { return OfferSalvage(found); });
     m_session->OnBeforeClose([this] {
         AbortAviExport();
         ForgetTimeline();

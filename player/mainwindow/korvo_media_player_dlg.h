@@ -195,6 +195,9 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // Loading helpers (loading.cpp).
     void RebuildFileList(const std::vector<std::string>& paths);
     void ShowSplitProgress(quint64 done, quint64 total);
+    // Asks whether to play what the salvage of a recording that ends early
+    // found; true for Yes.
+    bool OfferSalvage(const korvo::recording::SalvageFacts& found);
     void WaitForGraphs();
     void EndBusy();
     // Seeks of a dragged trackbar are coalesced (transport.cpp).

@@ -20,6 +20,22 @@ namespace {
 // A split that ends sooner shows no progress window at all.
 constexpr qint64 kProgressDelayMs = 500;
 
+// "This recording ends early: 152 of 410 packets are there. Play the 8.2 s
+// that can be played?"; a header that was never finished gives no count.
+std::string SalvageQuestion(const korvo::recording::SalvageFacts& found) {
+    const QString there =
+        found.declaredPackets != 0
+            ? QStringLiteral("%1 of %2 packets are there")
+                  .arg(found.packets)
+                  .arg(found.declaredPackets)
+            : QStringLiteral("its header was never finished; %1 packets are there")
+                  .arg(found.packets);
+    return QStringLiteral("This recording ends early: %1. Play the %2 s that can be played?")
+        .arg(there)
+        .arg(found.seconds, 0, 'f', 1)
+        .toStdString();
+}
+
 }  // namespace
 
 void CKorvoMediaPlayerDlg::OnLoad() {
@@ -112,6 +128,15 @@ void CKorvoMediaPlayerDlg::ShowSplitProgress(quint64 done, quint64 total) {
     m_splitProgress->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
     m_splitProgress->setLabelText(
         QStringLiteral("Splitting the recording: %1 of %2 packets").arg(done).arg(total));
+}
+
+bool CKorvoMediaPlayerDlg::OfferSalvage(const korvo::recording::SalvageFacts& found) {
+    // The salvage's progress is over; the question stands alone.
+    delete m_splitProgress;
+    m_splitProgress = nullptr;
+    return korvo::platform::ShowMessage(SalvageQuestion(found), kProgramName,
+                                        korvo::platform::MessageButtons::YesNo) ==
+           korvo::platform::MessageAnswer::Yes;
 }
 
 // The graphs are built with their first picture ready; what is left is to

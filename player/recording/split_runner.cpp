@@ -25,6 +25,22 @@ struct ProgressTarget {
     std::atomic<quint64>* total;
 };
 
+bool AnyPicture(const kvx_split_stats& stats) {
+    for (int slot = 1; slot < 5; ++slot)
+        if (stats.pictures[slot] != 0) return true;
+    return false;
+}
+
+SalvageFacts TakeSalvageFacts(const kvx_split_stats& stats) {
+    SalvageFacts facts;
+    facts.packets = stats.packets;
+    facts.declaredPackets = stats.declared_packets;
+    facts.seconds = static_cast<double>(stats.salvaged_ms) / 1000.0;
+    facts.declaredSeconds = static_cast<double>(stats.declared_ms) / 1000.0;
+    facts.anyPicture = AnyPicture(stats);
+    return facts;
+}
+
 int OnSplitProgress(uint64_t done, uint64_t total, void* user) {
     auto* target = static_cast<ProgressTarget*>(user);
     target->done->store(done);
@@ -32,11 +48,29 @@ int OnSplitProgress(uint64_t done, uint64_t total, void* user) {
     return target->cancel->load() ? 1 : 0;
 }
 
+// Where the split's files lie on the recording's clock, whose 0 is the
+// earliest of them.
+SplitFileTimes FileTimesOf(const kvx_split_stats& stats) {
+    SplitFileTimes times;
+    const std::int64_t zero = kvx_clock_zero_ms(&stats);
+    if (zero < 0) return times;
+    for (std::size_t slot = 0; slot < times.lateMs.size(); ++slot) {
+        const std::int64_t start = stats.start_ms[slot];
+        if (start < 0) continue;
+        times.lateMs[slot] = start - zero;
+        const std::int64_t shift = stats.time_rebased[slot] ? stats.time_rebase_ms[slot] : 0;
+        times.firstMs[slot] = std::max<std::int64_t>(start - shift, 0);
+        const std::int64_t last = stats.last_picture_ms[slot];
+        times.lastPictureMs[slot] = last >= 0 ? last - zero : -1;
+    }
+    return times;
+}
+
 }  // namespace
 
 SplitRunner::SplitRunner(QObject* parent) : QObject(parent) {}
 
-SplitOutcome SplitRunner::Run(const std::string& path) {
+SplitOutcome SplitRunner::Run(const std::string& path, bool salvage) {
     SplitOutcome outcome;
     m_cancel = false;
     m_done = 0;
@@ -57,6 +91,8 @@ SplitOutcome SplitRunner::Run(const std::string& path) {
         kvx_release_recording();
         return outcome;
     }
+    // A header the recorder never finished gives no packet count.
+    const bool unfinished = g_current_recording->data_packets_count == 0;
     // A fresh folder of its own for every split; without one nothing is
     // written and the recording plays from its own file.
     outcome.folder = MakeSplitFolder(std::time(nullptr));
@@ -65,7 +101,10 @@ SplitOutcome SplitRunner::Run(const std::string& path) {
         outcome.messages.push_back(kCreateDirError);
         return outcome;
     }
-    const int result = SplitOnWorker(outcome.folder);
+    const int result = SplitOnWorker(outcome.folder, salvage);
+    const kvx_split_stats* stats = kvx_last_split_stats();
+    outcome.endsEarly =
+        !salvage && (result == KVX_ERROR_EOF || (result >= 1 && unfinished && !AnyPicture(*stats)));
     if (result == KVX_ERROR_CANCELLED || result == KVX_ERROR_BUSY) {
         DeleteSplitFolder(outcome.folder);
         outcome.folder.clear();
@@ -75,31 +114,25 @@ SplitOutcome SplitRunner::Run(const std::string& path) {
     } else if (result >= 1) {
         outcome.kind = SplitOutcome::Kind::Split;
         outcome.activity = TakeLastSplitActivity();
-        const kvx_split_stats* stats = kvx_last_split_stats();
-        const std::int64_t zero = kvx_clock_zero_ms(stats);
-        for (std::size_t slot = 0; slot < outcome.channelPaths.size(); ++slot) {
+        if (salvage) outcome.salvage = TakeSalvageFacts(*stats);
+        for (std::size_t slot = 0; slot < outcome.channelPaths.size(); ++slot)
             outcome.channelPaths[slot] = stats->channel_path[slot];
-            const std::int64_t start = stats->start_ms[slot];
-            outcome.times.lateMs[slot] = start >= 0 && zero >= 0 ? start - zero : -1;
-            const std::int64_t shift = stats->time_rebased[slot] ? stats->time_rebase_ms[slot] : 0;
-            outcome.times.firstMs[slot] = start >= 0 ? std::max<std::int64_t>(start - shift, 0) : 0;
-            const std::int64_t last = stats->last_picture_ms[slot];
-            outcome.times.lastPictureMs[slot] = last >= 0 && zero >= 0 ? last - zero : -1;
-        }
+        outcome.times = FileTimesOf(*stats);
     } else if (result < 0) {
         outcome.messages.push_back(SplitFailureMessage(result));
     }
     return outcome;
 }
 
-int SplitRunner::SplitOnWorker(const std::string& folder) {
+int SplitRunner::SplitOnWorker(const std::string& folder, bool salvage) {
     ProgressTarget target{&m_cancel, &m_done, &m_total};
     kvx_set_progress_callback(&OnSplitProgress, &target);
     std::atomic<bool> finished{false};
     int result = KVX_ERROR_INTERNAL;
     QEventLoop loop;
     std::thread worker([&] {
-        result = kvx_split_recording(folder.c_str(), 0);
+        result = salvage ? kvx_salvage_recording(folder.c_str(), 0)
+                         : kvx_split_recording(folder.c_str(), 0);
         finished = true;
         // Wake the waiting thread now rather than at its next progress poll.
         // Qt's own call event carries the request: nothing made on this

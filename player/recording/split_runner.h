@@ -17,6 +17,16 @@
 
 namespace korvo::recording {
 
+// What a salvage found in a recording that ends early, from the split's
+// statistics.
+struct SalvageFacts {
+    unsigned long long packets = 0;          // packets split
+    unsigned long long declaredPackets = 0;  // the header's count; 0 when never finished
+    double seconds = 0;                      // how far into the recording they reach
+    double declaredSeconds = 0;              // the header's length; 0 when never finished
+    bool anyPicture = false;                 // a video channel file holds a picture
+};
+
 struct SplitOutcome {
     enum class Kind {
         Split,        // channel files are in `folder`
@@ -37,6 +47,12 @@ struct SplitOutcome {
     std::array<std::string, 5> channelPaths;
     // Where those files lie in the recording (Split only).
     SplitFileTimes times;
+    // The recording ends early: its packets end in the file (the split's
+    // end-of-file refusal), or its header was never finished and nothing
+    // came out. A salvage may split what is there.
+    bool endsEarly = false;
+    // After a salvage (Split only).
+    SalvageFacts salvage;
 };
 
 class SplitRunner : public QObject {
@@ -48,7 +64,9 @@ class SplitRunner : public QObject {
     // Opens the recording in the splitter, counts its channels and, for more
     // than one, splits it. Returns when the split has ended; events are
     // processed meanwhile. The splitter's context is released on every path.
-    SplitOutcome Run(const std::string& path);
+    // `salvage` splits what an interrupted recording holds instead
+    // (kvx_salvage_recording).
+    SplitOutcome Run(const std::string& path, bool salvage = false);
 
     // Asks a running split to stop; any thread.
     void Cancel() { m_cancel = true; }
@@ -58,7 +76,7 @@ class SplitRunner : public QObject {
     void progress(quint64 done, quint64 total);
 
   private:
-    int SplitOnWorker(const std::string& folder);
+    int SplitOnWorker(const std::string& folder, bool salvage);
 
     std::atomic<bool> m_cancel{false};
     std::atomic<quint64> m_done{0};

@@ -42,6 +42,11 @@ class PlaybackSession {
     // Called before the open recording closes (the window lets go of what
     // it shows of it).
     void OnBeforeClose(std::function<void()> hook) { m_beforeClose = std::move(hook); }
+    // Asked whether to play what the salvage of a recording that ends early
+    // found (RecordingOpener).
+    void OnSalvageOffer(RecordingOpener::SalvageOffer offer) {
+        m_opener.OnSalvageOffer(std::move(offer));
+    }
 
     // Opening and closing (playback_session.cpp).
     // Opens entry `index` of the list: checks, splits and builds it. False

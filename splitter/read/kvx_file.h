@@ -105,6 +105,10 @@ bool kvx_count_channels(int* count);
 // One split at a time: while one runs, this and kvx_open_recording answer
 // KVX_ERROR_BUSY and change nothing.
 int kvx_split_recording(const char* folder, int reserved);
+// The same for an interrupted recording: splits the packets that are there
+// and stops at the cut (kvx_salvage_streams). 1, 0 or a negative code, as
+// the split; kvx_last_split_stats says how much was there.
+int kvx_salvage_recording(const char* folder, int reserved);
 // The split's hold on the current recording: claim answers false when a
 // split already runs; end releases the recording and the hold.
 bool kvx_claim_split();

@@ -49,6 +49,16 @@ struct kvx_split_stats {
     // after the split removed them again.
     char channel_path[5][260];
     kvx_stream_tally streams[KVX_MAX_STREAMS];  // by stream number
+    // A salvage's view of the recording (kvx_salvage_recording); all 0 after
+    // a normal split. `packets` above counts the packets it split.
+    uint8_t salvaged;           // 1 after a salvage
+    uint64_t declared_packets;  // the header's packet count; 0 in an unfinished header
+    uint64_t declared_ms;       // the header's send duration; 0 in an unfinished header
+    uint64_t salvaged_ms;       // end (send time + duration) of the last packet split
+    // Why the packets ended: KVX_SUCCESS when every declared packet was
+    // split, KVX_ERROR_EOF when the file ended first (cut, or an unfinished
+    // header's last whole packet), else the code of the packet refused.
+    int data_end;
 };
 const kvx_split_stats* kvx_last_split_stats();
 
@@ -59,6 +69,15 @@ int64_t kvx_clock_zero_ms(const kvx_split_stats* stats);
 // One pass over the recording's packets into the channel files in `folder`.
 // 1, 0 (normal mode: a video file cannot be created) or a negative code.
 int kvx_split_streams(kvx_file* input, const char* folder);
+
+// The split of an interrupted recording: splits every whole packet the file
+// holds (at most the header's count; all of them when the header was never
+// finished) and stops at the first packet that the reader or the split
+// refuses, keeping what came before it. The channel files' headers and
+// indexes describe what was written. Errors of the run itself (files, memory,
+// cancel) are returned as by a split; the data's own end is not an error.
+// Sets `input`'s packet count to the packets it will read.
+int kvx_salvage_streams(kvx_file* input, const char* folder);
 
 // The same pass over the recording's packets with nothing made or written:
 // every check of the split, the same codes (besides those of making files,

@@ -79,12 +79,28 @@ struct SplitState {
     kvx_payload first_record = {};
     int target = 0;  // slot receiving the object being collected
     uint64_t packet_index = 0;
+    // Salvaging an interrupted recording: the packets end at the cut or at
+    // the first one refused, without failing the run (split_salvage.cpp).
+    bool salvage = false;
+    uint64_t data_end_ms = 0;  // end (send time + duration) of the last packet split
+    int data_end = KVX_SUCCESS;
 
     uint64_t pictures[KVX_CHANNEL_SLOTS] = {};  // video objects placed, by slot
     uint64_t sound_objects = 0;                 // sound objects that gave data
     kvx_stream_tally tally[KVX_MAX_STREAMS] = {};
     ActivityFigures activity;  // gathered on the side; never changes what is written
 };
+
+// Salvage (split_salvage.cpp). Limits the input to the whole packets its
+// file holds and notes what the header declares.
+void PrepareSalvage(kvx_file* input, kvx_split_stats* stats);
+// Whether `code`, met on a packet, ends a salvage's data rather than the run.
+bool EndsSalvagedData(int code);
+// The packet just split moves the end of the salvaged data.
+void NoteSalvagedPacket(SplitState& state);
+// After the last packet: why the data ended and how long it plays, which the
+// sound file's header is worked out from.
+void EndSalvage(SplitState& state, kvx_split_stats* stats);
 
 // Preparation: header copies, stream scan, channel files. 1 or a code.
 int PrepareSplit(SplitState& state);

@@ -37,18 +37,27 @@ int NextPacket(SplitState& state, BufferedInput& buffered) {
     return static_cast<int>(input->packet_size);
 }
 
+// A salvage keeps what came before the packet that ended its data.
+int EndOfData(SplitState& state, int code) {
+    state.data_end = code;
+    return KVX_SUCCESS;
+}
+
 int RunPackets(SplitState& state, BufferedInput& buffered) {
     kvx_file* input = state.input;
     const uint64_t total = input->data_packets_count;
     while (state.packet_index < total) {
         int rc = NextPacket(state, buffered);
+        if (rc < 0 && state.salvage && EndsSalvagedData(rc)) return EndOfData(state, rc);
         if (rc < 0) {
             std::printf("Error %d getting packet\n", rc);
             return rc;
         }
         if (rc == 0) break;
         rc = SplitPacket(state);
+        if (rc < 0 && state.salvage && EndsSalvagedData(rc)) return EndOfData(state, rc);
         if (rc < 0) return rc;
+        if (state.salvage) NoteSalvagedPacket(state);
         // A full disk stops the split at once instead of reading on to the end.
         if (state.writing) {
             for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot)
@@ -84,16 +93,21 @@ void KeepStats(const SplitState& state) {
     std::copy(std::begin(state.tally), std::end(state.tally), std::begin(g_stats.streams));
 }
 
-// A split into `folder`, or with none a check that writes nothing.
-int RunSplit(kvx_file* input, const char* folder) {
+// A split into `folder`, or with none a check that writes nothing; a
+// salvage splits what an interrupted recording holds.
+int RunSplit(kvx_file* input, const char* folder, bool salvage = false) {
     g_stats = {};
+    // Before the buffer goes in: the salvage asks the file for its size.
+    if (salvage) PrepareSalvage(input, &g_stats);
     BufferedInput buffered(input);
     SplitState state;
     state.input = input;
     state.folder = folder;
     state.writing = folder != nullptr;
+    state.salvage = salvage;
     int rc = PrepareSplit(state);
     if (rc == KVX_SUCCESS) rc = RunPackets(state, buffered);
+    if (rc == KVX_SUCCESS && salvage) EndSalvage(state, &g_stats);
     if (rc == KVX_SUCCESS) rc = FinishChannels(state);
     KeepStats(state);
     KeepActivity(std::move(state.activity));
@@ -125,6 +139,11 @@ int kvx_split_streams(kvx_file* input, const char* folder) {
     return RunSplit(input, folder);
 }
 
+int kvx_salvage_streams(kvx_file* input, const char* folder) {
+    if (input == nullptr || folder == nullptr) return KVX_ERROR_INTERNAL;
+    return RunSplit(input, folder, true);
+}
+
 int kvx_check_streams(kvx_file* input) {
     if (input == nullptr) return KVX_ERROR_INTERNAL;
     return RunSplit(input, nullptr);
@@ -134,6 +153,14 @@ int kvx_split_recording(const char* folder, int /*reserved*/) {
     if (!kvx_claim_split()) return KVX_ERROR_BUSY;
     int rc = g_current_recording == nullptr ? KVX_ERROR_INTERNAL
                                             : kvx_split_streams(g_current_recording, folder);
+    kvx_end_split();
+    return rc;
+}
+
+int kvx_salvage_recording(const char* folder, int /*reserved*/) {
+    if (!kvx_claim_split()) return KVX_ERROR_BUSY;
+    int rc = g_current_recording == nullptr ? KVX_ERROR_INTERNAL
+                                            : kvx_salvage_streams(g_current_recording, folder);
     kvx_end_split();
     return rc;
 }

@@ -27,6 +27,13 @@ record lone3 --channels 3 --duration 1
 record single --channels 1 --duration 1 --no-sound --no-audio-stream
 # Every broken variant as broken_<name>.kvx, two channels.
 record broken --channels 1,2 --duration 1 --break all
+# Cut short in its seventh packet, as when the recorder loses power: six
+# whole packets are there. The same with the header the recorder starts with
+# (no packet count, no length), and cut right behind the header (no whole
+# packet at all).
+record cut_short --duration 3 --gop 10 --cut-at 234376
+record unfinished --duration 3 --gop 10 --unfinished-header --cut-at 234376
+record cut_at_packets --channels 1,2 --duration 1 --cut-at 32768
 # Channel 3 films a still scene while the others move; a key picture every
 # 0.4 s, so a range starts well after the file's first one.
 record still3 --duration 4 --still 3 --gop 10

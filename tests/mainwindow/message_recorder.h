@@ -2,6 +2,7 @@
 // as it lives.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class MessageRecorder {
             [this](const std::string& text, const std::string& caption,
                    korvo::platform::MessageButtons buttons) {
                 boxes.push_back({text, caption, buttons});
+                if (buttons == korvo::platform::MessageButtons::YesNo && yesNo) return *yesNo;
                 return buttons == korvo::platform::MessageButtons::Ok
                            ? korvo::platform::MessageAnswer::Ok
                            : korvo::platform::MessageAnswer::Cancel;
@@ -30,6 +32,9 @@ class MessageRecorder {
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     std::vector<Box> boxes;
+    // The answer to Yes/No boxes; unset, they are answered Cancel (which
+    // takes neither).
+    std::optional<korvo::platform::MessageAnswer> yesNo;
 
   private:
     korvo::platform::MessageHandler m_previous;

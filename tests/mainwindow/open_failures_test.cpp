@@ -95,6 +95,8 @@ class OpenFailuresTest : public QObject {
     // the recording plays from its own file. The first three are refused
     // when opened; the others fail half way through the split, after it
     // has written channel files, which are gone as soon as it has failed.
+    // The recording cut in its last packet is offered for salvage (a Yes/No
+    // box after the message); the recorder's answer takes neither.
     void brokenRecordingPlaysItsOwnFile_data() {
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QString>("message");
@@ -118,9 +120,12 @@ class OpenFailuresTest : public QObject {
         QFETCH(QString, message);
         const std::string path = RecordingFile("broken_" + variant.toStdString() + ".kvx");
         m_window->Load({path});
-        QCOMPARE(m_window->messages.boxes.size(), std::size_t(1));
+        const bool offered = variant == "truncated";
+        QCOMPARE(m_window->messages.boxes.size(), std::size_t(offered ? 2 : 1));
         QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].text), message);
         QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].caption), kProgram);
+        if (offered)
+            QCOMPARE(m_window->messages.boxes[1].buttons, korvo::platform::MessageButtons::YesNo);
         QCOMPARE(m_world->LiveCount(), 1);
         FakeGraphRecord* graph =
             m_world->Live(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
@@ -136,15 +141,17 @@ class OpenFailuresTest : public QObject {
     }
 
     // A failed split whose recording cannot be played from its own file
-    // either (no graph builds) leaves nothing behind.
+    // either (no graph builds) leaves nothing behind, the salvage offered
+    // and not taken included.
     void failedSplitWithNothingToPlayLeavesNothing() {
         m_window.reset();
         m_window = std::make_unique<WindowHarness>([] { return std::unique_ptr<ChannelGraph>(); });
         QVERIFY(m_window->valid());
         m_window->Load({RecordingFile("broken_truncated.kvx")});
-        QCOMPARE(m_window->messages.boxes.size(), std::size_t(1));
+        QCOMPARE(m_window->messages.boxes.size(), std::size_t(2));
         QCOMPARE(QString::fromStdString(m_window->messages.boxes[0].text),
                  ParseError("KVX_ERROR_EOF"));
+        QCOMPARE(m_window->messages.boxes[1].buttons, korvo::platform::MessageButtons::YesNo);
         QVERIFY2(LeftInTempRoot().isEmpty(), qPrintable(LeftInTempRoot().join('\n')));
     }
 

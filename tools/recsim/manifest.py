@@ -4,6 +4,7 @@ import hashlib
 import json
 
 from asf_header import CHANNEL_BYTE_POS, CODEC_INFO_POS, DATA_HEADER_SIZE, resolution_index
+from interruption import cut_entry
 from sound_source import MARKER
 from timeline import SOUND_STREAM, video_stream_number
 from video_source import patch_vol_template
@@ -123,6 +124,8 @@ def build_manifest(rec, brk_name, brk):
         "header": _header_entry(rec), "packets": _packets_entry(rec),
         "channels": [_channel_entry(rec, v) for v in rec.videos],
         "sound": _sound_entry(rec),
+        "cut": cut_entry(rec, rec.opts.cut_at, rec.opts.unfinished_header)
+        if rec.opts.cut_at is not None or rec.opts.unfinished_header else None,
     }
 
 

@@ -1,6 +1,7 @@
 """What a recording is made of: every knob of the simulator in one record."""
 
 from dataclasses import asdict, dataclass, field
+from typing import Optional
 
 
 @dataclass
@@ -32,6 +33,8 @@ class Options:
     seed: int = 1
     header_bytes: int = 32768  # Header Object plus Data Object header
     break_name: str = ""
+    cut_at: Optional[int] = None  # the file ends after this many bytes
+    unfinished_header: bool = False  # packet count, durations and sizes as at the start
 
     @property
     def frame_count(self):

@@ -8,6 +8,7 @@ from dataclasses import dataclass, field
 from asf_header import (DATA_HEADER_SIZE, PACKET_SIZE, build_header, data_object_header)
 from asf_packets import pack, serialize
 from breakage import NO_BREAK
+from interruption import interrupt
 from sound_source import build_sound
 from timeline import SOUND_STREAM, media_objects
 from video_source import build_video
@@ -106,4 +107,5 @@ def build_recording(opts, brk=NO_BREAK, sources=None):
     rec.data = bytearray(header + data_object_header(rec.facts.file_id, len(blobs)) +
                          b"".join(blobs))
     brk.mutate(rec, rec.data)
+    interrupt(rec, opts.cut_at, opts.unfinished_header)
     return rec

@@ -73,6 +73,11 @@ def parser():
     p.add_argument("--break", dest="break_name", choices=sorted(BREAKS) + ["all"], default="",
                    help="write a broken variant; 'all' writes every one, named OUTPUT_NAME.kvx")
     p.add_argument("--list-breaks", action="store_true")
+    p.add_argument("--cut-at", type=int, metavar="BYTES", default=None,
+                   help="end the file after BYTES bytes, as an interrupted recording does")
+    p.add_argument("--unfinished-header", action="store_true",
+                   help="leave the header as the recorder starts it: packet count, durations "
+                   "and file size 0")
     p.add_argument("--large", type=int, metavar="MIB", default=0,
                    help="repeat the content until the file holds at least MIB mebibytes")
     return p
@@ -90,7 +95,8 @@ def options_from(args):
                    sound=not args.no_sound, audio_stream=not args.no_audio_stream,
                    sample_rate=args.sample_rate, block_align=args.block_align,
                    markers=args.markers, sound_cut=args.sound_cut, seed=args.seed,
-                   break_name=args.break_name)
+                   break_name=args.break_name, cut_at=args.cut_at,
+                   unfinished_header=args.unfinished_header)
     problems = []
     if any(c not in (1, 2, 3, 4) for c in opts.channels + opts.leading_p + opts.still):
         problems.append("channels are 1..4")
@@ -108,6 +114,10 @@ def options_from(args):
         problems.append("--size needs even dimensions from 16 to 4096")
     if not 32 <= opts.block_align <= 8192 or opts.fps < 1 or opts.gop < 1:
         problems.append("--block-align 32..8192, --fps and --gop at least 1")
+    if opts.cut_at is not None and opts.cut_at < 0:
+        problems.append("--cut-at takes a byte count")
+    if (opts.cut_at is not None or opts.unfinished_header) and args.large:
+        problems.append("--cut-at and --unfinished-header do not go with --large")
     return opts, problems
 
 

@@ -70,19 +70,20 @@ def _seek_picture(path, offset_ns, expect):
         pipe.set_state(Gst.State.NULL)
 
 
-def check_channel(path, frames, width, height, expect):
+def check_channel(path, frames, width, height, expect, seek_to=None):
+    """`seek_to`: the index of the frame to seek to; the middle one by default."""
     # The file's play duration ends at the last picture's time, so asfdemux's segment
     # may close just before that picture.
     digests = _play_to_end(path, expect)
     want = [f["md5"] for f in frames]
     expect(len(digests) >= len(want) - 1 and digests == want[:len(digests)],
            "GStreamer played %d pictures of %d, or other ones" % (len(digests), len(want)))
-    k = len(frames) // 2
+    k = len(frames) // 2 if seek_to is None else seek_to
     offset = (frames[k]["time_ms"] - frames[0]["time_ms"]) * Gst.MSECOND
     target, pts, digest = _seek_picture(path, offset, expect)
     expect(pts == target, "seek to %d ns landed at %d ns" % (target, pts))
     # asfdemux's caps carry no frame rate, so the decoder gives every picture 40 ms; a
     # picture closer than that before the target overlaps it and is shown first, clipped.
-    if frames[k]["time_ms"] - frames[k - 1]["time_ms"] >= DEFAULT_DURATION_MS:
+    if k == 0 or frames[k]["time_ms"] - frames[k - 1]["time_ms"] >= DEFAULT_DURATION_MS:
         expect(digest == frames[k]["md5"], "seek landed on another picture than frame %d"
                % frames[k]["index"])
