@@ -30,3 +30,6 @@ record broken --channels 1,2 --duration 1 --break all
 # Channel 3 films a still scene while the others move; a key picture every
 # 0.4 s, so a range starts well after the file's first one.
 record still3 --duration 4 --still 3 --gop 10
+# A key picture every 3 s over 12 s: most times lie seconds after the key
+# picture they are decoded from.
+record gop3s --duration 12 --gop 75
