@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QtTest>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -114,51 +115,48 @@ class CleanPicturesTest : public QObject {
         m_window.reset();
     }
 
-    // The state the window is brought to, the user's steps, and whether the
-    // panes are playing afterwards.
+    // Every state the transport can be in, times every action. The steps
+    // before an action take the set to a time seconds after a key picture
+    // (the key pictures are at 0, 3, 6 and 9 s), so that the action decodes
+    // there; Right alone goes from about 0 to about 5 s, the trackbar at 650
+    // to 7.8 s, at 850 to 10.2 s.
     void everyPaneShowsAWholePicture_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<bool>("playing");
-        const auto row = [](const char* name, const char* state, const QStringList& steps,
-                            bool playing) { QTest::newRow(name) << QString(state) << steps << playing; };
-        // The report: Stop, 5 s on (2 s after a key picture), a turn.
-        row("stopped, Right, R", "stopped", {"Right", "R"}, false);
-        row("stopped, Right, Shift+R", "stopped", {"Right", "Shift+R"}, false);
-        row("paused, Right", "paused", {"Right"}, false);
-        row("playing, Right", "playing", {"Right"}, true);
-        row("paused, trackbar", "paused", {"trackbar 650"}, false);
-        row("paused, trackbar, Left", "paused", {"trackbar 900", "Left"}, false);
-        row("stopped, Up to the end", "stopped", {"Up"}, false);
-        row("paused, trackbar, Down", "paused", {"trackbar 400", "Down"}, false);
-        row("ended, Right", "ended", {"Right"}, false);
-        row("ended, trackbar, Home", "ended", {"trackbar 650", "Home"}, false);
-        row("playing, Right, R", "playing", {"Right", "R"}, true);
-        row("paused, channel 3 off and on", "paused", {"trackbar 650", "box 3", "box 3"}, false);
-        row("paused, down to one channel", "paused", {"trackbar 650", "box 2", "box 3", "box 4"},
-            false);
-        row("paused, double click", "paused", {"trackbar 650", "double click 1"}, false);
-        row("playing, Right, faster", "playing", {"Right", "faster"}, true);
-        row("paused, trackbar, step", "paused", {"trackbar 650", "step"}, false);
-        row("paused, trackbar, sound device", "paused", {"trackbar 650", "device"}, false);
+        const QList<QPair<const char*, QStringList>> actions = {
+            {"Right", {"Right"}},
+            {"Left", {"trackbar 850", "Left"}},
+            {"Up to the end", {"Up"}},
+            {"Down", {"trackbar 850", "Down"}},
+            {"trackbar", {"trackbar 650"}},
+            {"Home", {"trackbar 850", "Home"}},
+            {"R", {"Right", "R"}},
+            {"Shift+R", {"Right", "Shift+R"}},
+            {"channel off and on", {"Right", "box 3", "box 3"}},
+            {"down to one channel", {"Right", "box 2", "box 3", "box 4"}},
+            {"double click", {"Right", "double click 1"}},
+            {"faster", {"Right", "faster"}},
+            {"step", {"Right", "step"}},
+            {"sound device", {"Right", "device"}},
+        };
+        for (const char* state : {"stopped", "paused", "playing", "ended"}) {
+            for (const auto& [action, steps] : actions)
+                QTest::addRow("%s, %s", state, action) << QString(state) << steps;
+        }
     }
 
     void everyPaneShowsAWholePicture() {
         QFETCH(QString, state);
         QFETCH(QStringList, steps);
-        QFETCH(bool, playing);
         BringTo(state);
         for (const QString& step : steps) Do(step);
-        if (playing) {
-            // Right after the step and for a while: a picture decoded
-            // without its key picture would show until the next one.
-            for (int look = 0; look < 12; ++look) {
-                ExpectWholePictures(true);
-                if (QTest::currentTestFailed()) return;
-                QTest::qWait(80);
-            }
-        } else {
-            ExpectWholePictures(false);
+        // Playing, from the first picture after the action on and for a
+        // while: a picture decoded without its key picture would show until
+        // the next key picture.
+        const bool playing = Running();
+        for (int look = 0; look < (playing ? 12 : 1); ++look) {
+            if (look > 0) QTest::qWait(80);
+            ExpectWholePictures(look == 0);
             if (QTest::currentTestFailed()) return;
         }
         ExpectWholeStills(playing);
@@ -272,33 +270,41 @@ class CleanPicturesTest : public QObject {
     }
 
     // Each shown pane holds a whole picture of its channel: paused, the
-    // frame at its graph's position; playing, one near it.
-    void ExpectWholePictures(bool playing) {
+    // frame at its graph's position; playing, one near it. A pane may take a
+    // moment to show the first picture after an action (paused, or with
+    // `first`); meanwhile it may show a whole picture from elsewhere in its
+    // channel (the one from before), never a broken one.
+    void ExpectWholePictures(bool first) {
         for (const auto& [pane, channel] : ShownPanes()) {
             Seen seen;
             int expected = -1;
+            bool playing = false;
+            bool broken = false;
             const auto look = [&] {
                 QWidget* window = VideoWindowIn(m_window->Item(pane));
                 if (window == nullptr) return false;
+                playing = GraphOf(channel)->IsRunning();
                 const QImage shown = window->grab().toImage();
                 expected = FrameAt(Position(channel));
-                if (playing) {
-                    seen = Closest(shown, channel, expected - 12, expected + 3, true);
-                    return seen.difference < kSamePicture;
-                }
-                seen = Closest(shown, channel, expected - 2, expected + 2, true);
-                return seen.difference < kSamePicture && std::abs(seen.frame - expected) <= 1;
+                seen = playing ? Closest(shown, channel, expected - 12, expected + 3, true)
+                               : Closest(shown, channel, expected - 2, expected + 2, true);
+                if (seen.difference < kSamePicture && (playing || std::abs(seen.frame - expected) <= 1))
+                    return true;
+                broken = Closest(shown, channel, 0, INT_MAX, true).difference >= kSamePicture;
+                return false;
             };
-            // Paused, the picture may take a moment to come.
-            if (playing) look();
-            else QTest::qWaitFor(look, 5000);
-            QVERIFY2(seen.difference < kSamePicture && (playing || std::abs(seen.frame - expected) <= 1),
-                     qPrintable(QString("pane %1 (channel %2) at frame %3 shows frame %4, %5 off")
-                                    .arg(pane)
-                                    .arg(channel + 1)
-                                    .arg(expected)
-                                    .arg(seen.frame)
-                                    .arg(seen.difference)));
+            bool whole = look();
+            if (!whole && !broken && (first || !playing))
+                whole = QTest::qWaitFor([&] { return look() || broken; }, 5000) && !broken;
+            QVERIFY2(whole, qPrintable(QString("pane %1 (channel %2, %3) at frame %4 shows frame "
+                                               "%5, %6 off%7")
+                                           .arg(pane)
+                                           .arg(channel + 1)
+                                           .arg(playing ? "playing" : "paused")
+                                           .arg(expected)
+                                           .arg(seen.frame)
+                                           .arg(seen.difference)
+                                           .arg(broken ? ", like no frame of its channel" : "")));
         }
     }
 
@@ -308,8 +314,10 @@ class CleanPicturesTest : public QObject {
         QDir folder(QString::fromStdString(m_window->dlg().PictureFolder()));
         const QStringList before = folder.entryList({"*.bmp"}, QDir::Files);
         QTest::keyClick(&m_window->dlg(), Qt::Key_S, Qt::ShiftModifier);
-        const QList<QPair<int, int>> panes = ShownPanes();
-        for (const auto& [pane, channel] : panes) {
+        // Where each channel stood when the still was asked for.
+        std::array<int, 4> asked{};
+        for (int channel = 0; channel < 4; ++channel) asked[channel] = FrameAt(Position(channel));
+        for (const auto& [pane, channel] : ShownPanes()) {
             const QString suffix = QString("_ch%1").arg(channel + 1);
             QString name;
             QTRY_VERIFY_WITH_TIMEOUT(
@@ -322,7 +330,7 @@ class CleanPicturesTest : public QObject {
                 }(),
                 5000);
             const QImage still(folder.filePath(name));
-            const int expected = FrameAt(Position(channel));
+            const int expected = asked[channel];
             const Seen seen = playing ? Closest(still, channel, expected - 12, expected + 3, false)
                                       : Closest(still, channel, expected - 1, expected + 1, false);
             QVERIFY2(seen.difference < kSamePicture,
