@@ -173,6 +173,9 @@ GstPadProbeReturn KeyPictureGate::OnBuffer(GstBuffer* buffer) {
 
 void KeyPictureGate::Repeat(GstClockTime start) {
     mSeek.repeating = true;
+    // A seek sent again under the number of one already done comes to
+    // nothing (no flush follows it); the repeat gets a number of its own.
+    mSeek.seqnum = gst_util_seqnum_next();
     GstEvent* seek = gst_event_new_seek(mSeek.rate, GST_FORMAT_TIME, mSeek.flags,
                                         GST_SEEK_TYPE_SET, static_cast<gint64>(start),
                                         mSeek.stopType, mSeek.stop);

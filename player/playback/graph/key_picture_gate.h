@@ -69,7 +69,7 @@ class KeyPictureGate {
     GstPadProbeReturn OnEvent(GstPadProbeInfo* info);
     GstPadProbeReturn OnBuffer(GstBuffer* buffer);
     // Seeks the pipeline to `start` again from the worker thread, as part
-    // of the seek in hand (mLock held).
+    // of the seek in hand, under a number of its own (mLock held).
     void Repeat(GstClockTime start);
 
     GstElement* const mPipeline;
