@@ -42,3 +42,6 @@ record still3 --duration 4 --still 3 --gop 10
 # times are moved, channel 3's camera first.
 record staggered --duration 2 --channel-start 2:1500,4:3000
 record staggered_preroll --duration 2 --start-ms 1200 --preroll 3000 --channel-start 1:700,2:400,4:1000
+# A key picture every 3 s over 12 s: most times lie seconds after the key
+# picture they are decoded from.
+record gop3s --duration 12 --gop 75

@@ -23,6 +23,7 @@ const QColor kPaneColour(255, 0, 255);
 const QRect kPicture(0, 50, 400, 300);
 constexpr char kLong[] = "long/Video1.kvx";
 constexpr char kShort[] = "short/Video1.kvx";
+constexpr char kSparse[] = "sparse/Video1.kvx";
 constexpr double kFrameSeconds = 0.04;
 
 // Scaling and colour conversion differ a little between our path and
@@ -116,6 +117,23 @@ TEST_F(PictureTest, SeekShowsTheFrameOfThatTime) {
         if (c.frame > 0) {
             EXPECT_GT(ShownNow(kPicture, Frame(c.frame - 1)), kSamePicture);
         }
+    }
+}
+
+// Seconds after a key picture, and further from it than a seek first looks
+// back, the graph still shows the whole frame of that time; at the end, the
+// last frame.
+TEST_F(PictureTest, SeekFarFromAKeyPictureShowsTheWholeFrame) {
+    struct Case {
+        double seconds;
+        int frame;
+    };
+    ASSERT_TRUE(Render(kSparse));
+    ASSERT_TRUE(mGraph.FitVideoToPane(&mPane));
+    for (const Case& c : {Case{9.5, 237}, Case{4.5, 112}, Case{12.0, 299}, Case{7.02, 175}}) {
+        ASSERT_TRUE(mGraph.SeekToSeconds(c.seconds));
+        EXPECT_LT(ShownDifference(kPicture, Frame(c.frame)), kSamePicture) << c.seconds;
+        EXPECT_GT(ShownNow(kPicture, Frame(c.frame - 1)), kSamePicture) << c.seconds;
     }
 }
 

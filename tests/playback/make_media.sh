@@ -27,6 +27,9 @@ graph)
     record long --channels 1,2 --size 640x480 --fps 25 --gop 25 --duration 13.2 --qscale 6
     record short --channels 1,2 --size 640x480 --fps 25 --gop 25 --duration 2 --qscale 8
     record pal --channels 1,3 --size 720x576 --duration 1 --qscale 8
+    # A key picture every 5 s: most times lie further after one than a
+    # seek first looks back.
+    record sparse --channels 1 --size 320x240 --fps 25 --gop 125 --duration 12 --qscale 8
     : > empty.kvx
     ;;
 export)

@@ -6,6 +6,7 @@
 #include "player/playback/video/frame_slot.h"
 #include "player/playback/stills/frame_tap.h"
 #include "player/playback/graph/graph_event_queue.h"
+#include "player/playback/graph/key_picture_gate.h"
 #include "player/playback/graph/pipeline_bus.h"
 #include "player/playback/graph/pipeline_transport.h"
 #include "player/playback/stills/still_writer.h"
@@ -66,6 +67,7 @@ bool CDXGraph::DestroyGraph() {
     if (mTransport) mTransport->Halt();
     // No frame arrives any more; a picture still being written finishes.
     mStillStore.Wait();
+    mKeyGate.reset();
     if (mSource != nullptr) {
         gst_bin_remove(GST_BIN(mGraph), mSource);
         gst_object_unref(mSource);

@@ -27,6 +27,7 @@ class FrameSlot;
 class FrameTap;
 class StartGroup;
 class GraphEventQueue;
+class KeyPictureGate;
 class PipelineBus;
 class PipelineTransport;
 class VideoWindow;
@@ -144,6 +145,8 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     // sound ready, so that sizes, duration and position can be asked.
     void Preroll();
     void AttachFrameTap(GstPad* decoderOutput);
+    // Puts a KeyPictureGate on the decoder's input.
+    void GuardDecoderInput(GstElement* decoder);
     void ApplyVolume();
     void Rotate(bool right);
     bool NativeVideoSize(int& width, int& height) const;
@@ -158,6 +161,8 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     // written, which reports through mStills.
     korvo::playback::StillStore mStillStore;
     std::unique_ptr<korvo::playback::FrameTap> mFrameTap;
+    // On the decoder's input: decoding starts at a key picture.
+    std::unique_ptr<korvo::playback::KeyPictureGate> mKeyGate;
     std::unique_ptr<korvo::playback::FrameSlot> mFrames;
     std::unique_ptr<korvo::playback::PipelineTransport> mTransport;
     std::unique_ptr<korvo::playback::GraphEventQueue> mMediaEvent;

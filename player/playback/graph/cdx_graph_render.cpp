@@ -9,6 +9,7 @@
 #include "player/playback/video/frame_slot.h"
 #include "player/playback/graph/graph_helpers.h"
 #include "player/playback/graph/graph_render.h"
+#include "player/playback/graph/key_picture_gate.h"
 #include "player/playback/sources/media_sources.h"
 #include "player/playback/graph/pipeline_transport.h"
 #include "player/playback/graph/playback_settings.h"
@@ -105,6 +106,7 @@ bool CDXGraph::RenderContainer() {
     if (FAILED(ConnectFilters(GST_BIN(mGraph), mSource, decoder))) {
         Warn("Failed to ConnectFilters(mGraph, mSource, mpMp4Filter), please check it !");
     }
+    GuardDecoderInput(decoder);
     if (FAILED(GetUnconnectedPin(decoder, PINDIR_OUTPUT, &out))) {
         Warn("Failed to GetUnconnectedPin(mpMp4Filter, PINDIR_OUTPUT, &pOut), please check it !");
     } else {
@@ -191,6 +193,14 @@ bool CDXGraph::AddSource(GstElement* source) {
     }
     mSource = source;
     return true;
+}
+
+void CDXGraph::GuardDecoderInput(GstElement* decoder) {
+    GstPad* in = decoder != nullptr ? gst_element_get_static_pad(decoder, "sink") : nullptr;
+    if (in == nullptr) return;
+    mKeyGate = std::make_unique<KeyPictureGate>(mGraph);
+    mKeyGate->Attach(in);
+    gst_object_unref(in);
 }
 
 void CDXGraph::Preroll() {
