@@ -74,7 +74,7 @@ class PlaybackSession {
     // Every shown channel to trackbar position `position` (not the sound).
     void SeekShownToPosition(int position);
     // Every shown channel and the sound to `seconds` along the trackbar (not
-    // before the start; at or past the end, the set ends as playback does);
+    // before the start; past the end, the set ends as playback does);
     // false when nothing is open.
     bool SeekAlong(double seconds);
     // The progress timer: the time and (unless the user holds or drags the

@@ -92,11 +92,11 @@ void PlaybackSession::SeekShownToPosition(int position) {
 bool PlaybackSession::SeekAlong(double seconds) {
     const double total = static_cast<double>(m_shown.TotalTime());
     if (!HasCurrentFile() || total <= 0.0) return false;
-    if (seconds >= total) {
+    if (seconds > total) {
         EndAtLastPictures();
         return true;
     }
-    const double target = std::max(seconds, 0.0);
+    const double target = std::clamp(seconds, 0.0, total);
     m_shown.SetTrackbar(m_shown.PositionOf(target));
     SeekTo(target);
     return true;

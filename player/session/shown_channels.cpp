@@ -23,8 +23,9 @@ int ShownChannels::ChannelOfSlot(int slot) const {
 
 bool ShownChannels::SeekChannel(int channel, ChannelGraph& graph, double seconds) const {
     double file = m_clock.FileTime(channel, seconds);
-    // A camera that has ended by then shows its last picture.
-    if (graph.mDuration > 0.0) file = std::min(file, m_clock.LastPicture(channel, graph.mDuration));
+    // A file that has ended by then shows its last picture.
+    const double end = m_clock.FileTime(channel, m_clock.End(channel, graph.mDuration));
+    if (graph.mDuration > 0.0 && file >= end) file = m_clock.LastPicture(channel, graph.mDuration);
     return graph.SeekToSeconds(file);
 }
 

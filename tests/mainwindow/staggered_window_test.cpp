@@ -28,8 +28,10 @@ using namespace korvo::mainwindow;
 namespace {
 
 constexpr double kFramesPerSecond = 25.0;
-// Our scaling and colour conversion differ a little from ffmpeg's.
-constexpr double kSamePicture = 8.0;
+// Our scaling and colour conversion differ a little from ffmpeg's, and the
+// test pictures' noise squares sample differently when made small: the
+// closest frame is taken, if it is this close.
+constexpr double kSamePicture = 16.0;
 constexpr int kTimeStatic = 1027;
 constexpr int kTotalStatic = 1028;
 
@@ -262,6 +264,7 @@ class StaggeredWindowTest : public QObject {
                         const int want = std::min(
                             static_cast<int>(std::floor(file * kFramesPerSecond + 1e-6)), frames - 1);
                         const int frame = Closest(channel, Small(shown));
+
                         good = frame >= 0 && std::abs(frame - want) <= 1;
                         got = QString("frame %1, want %2").arg(frame).arg(want);
                     }

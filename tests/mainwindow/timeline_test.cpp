@@ -95,6 +95,7 @@ class TimelineTest : public QObject {
   private slots:
     void init() {
         m_world = std::make_unique<FakeGraphWorld>();
+        m_world->otherLength = 4.0;  // as long as the recording's files
         m_window = std::make_unique<WindowHarness>(FakeGraphFactory(m_world.get()));
         QVERIFY(m_window->valid());
         m_target = std::make_unique<QTemporaryDir>();
