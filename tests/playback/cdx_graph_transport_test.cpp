@@ -132,8 +132,31 @@ TEST_F(TransportTest, RunPauseStopAndAccurateSeek) {
     // Stopping keeps the place.
     graph.Stop();
     EXPECT_TRUE(SettlesAt(graph.mGraph, 12.5));
-    EXPECT_FALSE(graph.SeekToSeconds(-1.0));
-    EXPECT_TRUE(SettlesAt(graph.mGraph, 12.5));
+}
+
+// A time before the file's start: the pipeline waits at the start, the
+// graph reads the time still to go, and once running the file begins that
+// much later.
+TEST_F(TransportTest, ATimeBeforeTheStartBeginsTheFileThatMuchLater) {
+    CDXGraph& graph = Open("long/Video1.kvx");
+    ASSERT_TRUE(graph.SeekToSeconds(-0.8));
+    EXPECT_TRUE(SettlesAt(graph.mGraph, 0.0));
+    double seconds = 0.0;
+    ASSERT_TRUE(graph.GetPositionSeconds(seconds));
+    EXPECT_NEAR(seconds, -0.8, 0.001);
+
+    QElapsedTimer wall;
+    wall.start();
+    graph.Run();
+    Spin(400);
+    ASSERT_TRUE(graph.GetPositionSeconds(seconds));
+    EXPECT_LT(seconds, 0.0);
+    EXPECT_TRUE(InRealTime(seconds + 0.8, Seconds(wall)));
+    Spin(1000);
+    // The stream itself has begun, 0.8 s behind the clock.
+    EXPECT_TRUE(InRealTime(PipelinePosition(graph.mGraph) + 0.8, Seconds(wall)));
+    ASSERT_TRUE(graph.GetPositionSeconds(seconds));
+    EXPECT_TRUE(InRealTime(seconds + 0.8, Seconds(wall)));
 }
 
 // A stream that falls behind the clock stops at an earlier frame than the

@@ -92,11 +92,14 @@ class CrashRecoveryTest : public QObject {
         QProcess next;
         Start(next, {m_recordings.filePath("quad.kvx")});
         QTRY_COMPARE_WITH_TIMEOUT(LockHolder(Path("run/RU vadoro.lock")), next.processId(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(SplitFiles(), 5, 60000);
         // The new split may reuse a swept folder's name within the same
-        // second; what the dead copy left is known by its mark.
-        for (const QString& old : left)
-            QVERIFY2(!QFile::exists(Root() + "/" + old + "/" + kLeftMark), qPrintable(old));
+        // second; what the dead copy left is known by its mark. Until the
+        // sweep has run, the dead copy's own five files are still there.
+        for (const QString& old : left) {
+            QTRY_VERIFY2_WITH_TIMEOUT(!QFile::exists(Root() + "/" + old + "/" + kLeftMark),
+                                      qPrintable(old), 30000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(SplitFiles(), 5, 60000);
         QCOMPARE(Folders().size(), 1);
         QVERIFY2(Messages().isEmpty(), qPrintable(Messages().join('\n')));
         QCOMPARE(next.state(), QProcess::Running);
