@@ -121,6 +121,9 @@ bool CKorvoMediaPlayerDlg::event(QEvent* event) {
             if (auto* message = dynamic_cast<FileIndexMessage*>(event); message && !m_busy)
                 message->result = OnOpenFileMessage(message->index);
             return true;
+        case kStillReportMessage:
+            TakeStillReports();
+            return true;
         default:
             return QDialog::event(event);
     }

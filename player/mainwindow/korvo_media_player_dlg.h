@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,17 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void OnSnapshotAllChannels();
     void TakeStills(bool jpeg, bool sameTime);
     void OnStillWritten(const std::string& path, bool written, const std::string& error);
+    // A streaming thread's report of a still, queued for the UI thread; the
+    // queue's lock, not the event, carries the report across.
+    struct StillOutcome {
+        std::string path;
+        bool written = false;
+        std::string error;
+    };
+    void QueueStillReport(StillOutcome outcome);
+    void TakeStillReports();
+    std::mutex m_stillReportsLock;
+    std::vector<StillOutcome> m_stillReports;
     // A line of text in the window's status area; `detail` shows on hover.
     void ShowStatus(const QString& text, const QString& detail = QString());
     void FillAudioDeviceMenu();

@@ -3,10 +3,12 @@
 // "Snapshot all channels").
 #include <QLabel>
 #include <QMenuBar>
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 
 #include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/mainwindow/window_messages.h"
 #include "player/playback/naming/capture_names.h"
 
 using korvo::playback::CaptureClock;
@@ -64,9 +66,7 @@ void CKorvoMediaPlayerDlg::TakeStills(bool jpeg, bool sameTime) {
             return;
         }
         graph->SetStillReport([this](const std::string& file, bool written, const std::string& error) {
-            QMetaObject::invokeMethod(
-                this, [this, file, written, error] { OnStillWritten(file, written, error); },
-                Qt::QueuedConnection);
+            QueueStillReport({file, written, error});
         });
         if (jpeg) graph->RequestJpegSnapshot(path, notBefore);
         else graph->RequestBmpSnapshot(path, notBefore);
@@ -76,6 +76,21 @@ void CKorvoMediaPlayerDlg::TakeStills(bool jpeg, bool sameTime) {
         else if (!Shown().ChannelSeconds(channel, *graph, seconds)) seconds = Shown().TrackbarSeconds();
         Shown().SeekChannel(channel, *graph, seconds);
     }
+}
+
+void CKorvoMediaPlayerDlg::QueueStillReport(StillOutcome outcome) {
+    std::lock_guard<std::mutex> hold(m_stillReportsLock);
+    m_stillReports.push_back(std::move(outcome));
+    QCoreApplication::postEvent(this, new QEvent(korvo::mainwindow::kStillReportMessage));
+}
+
+void CKorvoMediaPlayerDlg::TakeStillReports() {
+    std::vector<StillOutcome> reports;
+    {
+        std::lock_guard<std::mutex> hold(m_stillReportsLock);
+        reports.swap(m_stillReports);
+    }
+    for (const StillOutcome& report : reports) OnStillWritten(report.path, report.written, report.error);
 }
 
 void CKorvoMediaPlayerDlg::OnStillWritten(const std::string& path, bool written,

@@ -21,6 +21,9 @@ inline constexpr QEvent::Type kAppendFileMessage = static_cast<QEvent::Type>(0xC
 inline constexpr QEvent::Type kRemoveFileMessage = static_cast<QEvent::Type>(0x1C02);
 // Open the file-list entry at an index.
 inline constexpr QEvent::Type kOpenFileMessage = static_cast<QEvent::Type>(0x2C02);
+// Still pictures have been written (or not): their reports wait in the
+// window's queue.
+inline constexpr QEvent::Type kStillReportMessage = static_cast<QEvent::Type>(QEvent::User + 0x31);
 
 class WindowMessage : public QEvent {
   public:
