@@ -12,6 +12,8 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-plugins-base-apps
   ffmpeg xvfb xauth python3-gi
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl file
+  # The sound tests play into a private sound server's null outputs.
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
 )
 
 # The Debian package check in a fresh root (packaging/check_debian_package.sh)
