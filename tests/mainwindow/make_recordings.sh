@@ -45,3 +45,6 @@ record staggered_preroll --duration 2 --start-ms 1200 --preroll 3000 --channel-s
 # A key picture every 3 s over 12 s: most times lie seconds after the key
 # picture they are decoded from.
 record gop3s --duration 12 --gop 75
+# Ten seconds of four channels with sound, to hear the sound in step with
+# the pictures after opens, seeks, pauses and output choices.
+record sync --duration 10

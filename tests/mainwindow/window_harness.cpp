@@ -89,15 +89,28 @@ void WindowHarness::Click(int id) {
     if (auto* button = qobject_cast<QAbstractButton*>(Item(id))) button->click();
 }
 
+namespace {
+
+// The item for `command` in `menu` or one of its sub-menus.
+QAction* ItemFor(QMenu* menu, int command) {
+    for (QAction* item : menu->actions()) {
+        if (item->menu() != nullptr) {
+            // A sub-menu fills itself as it opens, as when a user opens it.
+            emit item->menu()->aboutToShow();
+            if (QAction* inner = ItemFor(item->menu(), command)) return inner;
+        } else if (CommandOf(item) == command) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void WindowHarness::Menu(int command) {
     QMenu* file = GetSubMenu(m_dlg->Menu(), 0);
     if (!file) return;
-    for (QAction* item : file->actions()) {
-        if (CommandOf(item) == command) {
-            item->trigger();
-            return;
-        }
-    }
+    if (QAction* item = ItemFor(file, command)) item->trigger();
 }
 
 QString WindowHarness::Text(int id) const {

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 extern char** environ;
 
