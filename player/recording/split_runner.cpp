@@ -97,8 +97,8 @@ SplitOutcome SplitRunner::Run(const std::string& path, bool salvage) {
     }
     const int result = SplitOnWorker(outcome.folder, salvage);
     const kvx_split_stats* stats = kvx_last_split_stats();
-    outcome.endsEarly =
-        !salvage && (result == KVX_ERROR_EOF || (result >= 1 && unfinished && !kvx_any_picture(stats)));
+    outcome.endsEarly = !salvage && (result == KVX_ERROR_EOF ||
+                                     (result >= 1 && unfinished && !kvx_any_picture(stats)));
     if (result == KVX_ERROR_CANCELLED || result == KVX_ERROR_BUSY) {
         DeleteSplitFolder(outcome.folder);
         outcome.folder.clear();

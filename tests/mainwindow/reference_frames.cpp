@@ -23,7 +23,11 @@ QImage ReferenceFrame(const QString& path, int index, const QSize& size,
 QList<QImage> AllFrames(const QString& path, const QString& filter) {
     QStringList arguments = {"-v", "error", "-nostdin", "-i", path};
     if (!filter.isEmpty()) arguments << "-vf" << filter;
-    arguments << "-f" << "image2pipe" << "-vcodec" << "ppm" << "-";
+    arguments << "-f"
+              << "image2pipe"
+              << "-vcodec"
+              << "ppm"
+              << "-";
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", arguments);
     QList<QImage> frames;

@@ -192,7 +192,8 @@ class PlayerTerminationTest : public QObject {
             // The split failed; the box stops the open before the own file's
             // graph is built.
             QVERIFY(WaitsForTheUser(pid));
-            QVERIFY2(ThreadNames(pid).filter(":src").isEmpty(), "the recording plays: no box held it");
+            QVERIFY2(ThreadNames(pid).filter(":src").isEmpty(),
+                     "the recording plays: no box held it");
         } else {
             QVERIFY(WaitsForTheUser(pid));
         }
