@@ -150,7 +150,7 @@ int RunInfo(const Args& args) {
     if (rc != KVX_SUCCESS) return Refuse(path, rc);
     PrintChannels(stats, g_av_sync_mode);
     PrintStarts(stats);
-    if (AnyPicture(stats)) return 0;
+    if (kvx_any_picture(&stats)) return 0;
     std::fprintf(stderr, "kvxsplit: nothing split out of %s: no channel holds a picture\n", path);
     return kNothingSplitOut;
 }

@@ -3,8 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "cli/split_report.h"
 #include "splitter/read/kvx_result.h"
+#include "splitter/write/kvx_split.h"
 
 namespace kvxsplit {
 
@@ -35,7 +35,7 @@ std::string SalvageSummary(const kvx_split_stats& stats) {
 
 bool SalvageMayHelp(int rc, bool unfinished_header, const kvx_split_stats& stats) {
     if (rc == KVX_ERROR_EOF) return true;
-    return rc == KVX_SUCCESS && unfinished_header && !AnyPicture(stats);
+    return rc == KVX_SUCCESS && unfinished_header && !kvx_any_picture(&stats);
 }
 
 void PrintSalvageHint(const std::string& recording) {

@@ -93,7 +93,7 @@ int Report(const SplitOptions& o, bool unfinished_header) {
         std::printf("sound objects before the first block marker, dropped: %" PRIu64 "\n",
                     stats->sound_objects_dropped);
     ReportEmptyChannels(*stats, g_av_sync_mode);
-    if (AnyPicture(*stats)) return 0;
+    if (kvx_any_picture(stats)) return 0;
     if (!o.salvage && SalvageMayHelp(KVX_SUCCESS, unfinished_header, *stats))
         PrintSalvageHint(o.recording);
     std::fprintf(stderr, "kvxsplit: nothing split out of %s: no channel holds a picture\n",

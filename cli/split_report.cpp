@@ -17,13 +17,6 @@ std::string Format(const char* format, uint64_t a, uint64_t b = 0) {
 
 }  // namespace
 
-bool AnyPicture(const kvx_split_stats& stats) {
-    for (int slot = 1; slot <= kVideoSlots; ++slot) {
-        if (stats.pictures[slot] != 0) return true;
-    }
-    return false;
-}
-
 std::string EmptyReason(const kvx_split_stats& stats, int slot, bool av_sync) {
     if (slot == 0) {
         if (av_sync || stats.sound_objects != 0) return "";

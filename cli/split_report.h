@@ -11,9 +11,6 @@ namespace kvxsplit {
 // Exit status when no video channel got a single picture.
 inline constexpr int kNothingSplitOut = 4;
 
-// True when at least one video channel received a picture.
-bool AnyPicture(const kvx_split_stats& stats);
-
 // Why slot 0 (sound in the WAV file) or 1..4 (video) is left empty; "" when
 // it is not. `av_sync`: there is no WAV file, the sound is not reported.
 std::string EmptyReason(const kvx_split_stats& stats, int slot, bool av_sync);

@@ -24,8 +24,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -43,6 +41,7 @@
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/playback/graph/cdx_graph.h"
 #include "player/playback/graph/graph_render.h"
+#include "tests/support/strip_click.h"
 
 namespace {
 
@@ -82,18 +81,7 @@ bool ClickStrips(CKorvoMediaPlayerDlg& dlg, double seconds, double total) {
     auto* bar = qobject_cast<QSlider*>(dlg.GetDlgItem(kTrackbar));
     QWidget* strips = bar != nullptr ? bar->findChild<QWidget*>("activity-strips") : nullptr;
     if (strips == nullptr || !strips->isVisible()) return false;
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Horizontal;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    const QRect groove =
-        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, bar);
-    const QRect handle =
-        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
-    const int x = groove.left() + handle.width() / 2 +
-                  qRound(seconds / total * (groove.width() - handle.width()));
-    QTest::mouseClick(strips, Qt::LeftButton, {}, QPoint(x, strips->height() / 2));
+    korvo::test::ClickStripsAt(bar, strips, seconds / total);
     return true;
 }
 

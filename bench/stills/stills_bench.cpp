@@ -54,21 +54,18 @@
 #include "bench/support/file_command.h"
 #include "bench/support/message_log.h"
 #include "bench/support/pane_watch.h"
+#include "bench/support/pane_watches.h"
 #include "bench/support/renderer_stats.h"
 #include "platform/com/com_runtime.h"
 #include "platform/executable_folder.h"
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/picture_folder.h"
-#include "player/playback/graph/cdx_graph.h"
-#include "player/playback/graph/graph_render.h"
-#include "player/playback/video/video_window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFirstQuadPane = 1004;
 constexpr int kOpenTimeoutMs = 20000;
 constexpr int kStillTimeoutMs = 5000;
 constexpr int kAfterStillMs = 300;
@@ -76,10 +73,10 @@ constexpr int kControlMs = 60;  // about what a command takes
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-using korvo::bench::PaneWatch;
 using korvo::bench::Settle;
 using korvo::bench::ShownFrameTime;
 using korvo::bench::SinkStats;
+using korvo::bench::WatchPanes;
 
 // When each file of one folder was first seen complete: renamed or linked
 // into place (the picture replacing the empty file that reserved its name),
@@ -142,28 +139,7 @@ class CompletionWatch {
     std::map<std::string, Clock::time_point> mDone;
 };
 
-using Watches = std::vector<std::unique_ptr<PaneWatch>>;
-
-// The shown channels of the open recording.
-Watches WatchPanes(CKorvoMediaPlayerDlg& dlg) {
-    Watches out;
-    for (int channel = 0; channel < 4; ++channel) {
-        if (!dlg.Session().Shown().InView(channel)) continue;
-        auto* graph = dynamic_cast<CDXGraph*>(dlg.Session().Shown().GraphOf(channel));
-        QWidget* pane = dlg.GetDlgItem(kFirstQuadPane + channel);
-        if (graph == nullptr || graph->mGraph == nullptr || pane == nullptr) continue;
-        QWidget* video = nullptr;
-        for (QWidget* child : pane->findChildren<QWidget*>())
-            if (dynamic_cast<korvo::playback::VideoWindow*>(child) != nullptr) video = child;
-        GstElement* renderer =
-            gst_bin_get_by_name(GST_BIN(graph->mGraph), korvo::playback::kVideoRenderName);
-        if (video != nullptr && renderer != nullptr)
-            out.push_back(std::make_unique<PaneWatch>(video, renderer));
-        else if (renderer != nullptr)
-            gst_object_unref(renderer);
-    }
-    return out;
-}
+using Watches = korvo::bench::PaneWatches;
 
 bool AllShowing(const Watches& watches) {
     return std::all_of(watches.begin(), watches.end(),

@@ -48,51 +48,25 @@
 #include "bench/support/file_command.h"
 #include "bench/support/message_log.h"
 #include "bench/support/pane_watch.h"
+#include "bench/support/pane_watches.h"
 #include "bench/support/renderer_stats.h"
 #include "platform/com/com_runtime.h"
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
-#include "player/playback/graph/cdx_graph.h"
-#include "player/playback/graph/graph_render.h"
-#include "player/playback/video/video_window.h"
 
 namespace {
 
-constexpr int kFirstQuadPane = 1004;
 constexpr int kTrackbar = 1029;
 constexpr int kPauseButton = 1017;
 constexpr int kPictureTimeoutMs = 10000;
 
 using korvo::bench::CpuSeconds;
-using korvo::bench::PaneWatch;
 using korvo::bench::Settle;
 using korvo::bench::ShownFrameTime;
 using korvo::bench::SinkStats;
+using korvo::bench::WatchPanes;
 
-using Watches = std::vector<std::unique_ptr<PaneWatch>>;
-
-// The shown channels of the open recording, one watch each.
-Watches WatchPanes(CKorvoMediaPlayerDlg& dlg) {
-    Watches watches;
-    for (int channel = 0; channel < 4; ++channel) {
-        if (!dlg.Session().Shown().InView(channel)) continue;
-        auto* graph = dynamic_cast<CDXGraph*>(dlg.Session().Shown().GraphOf(channel));
-        QWidget* pane = dlg.GetDlgItem(kFirstQuadPane + channel);
-        if (graph == nullptr || graph->mGraph == nullptr || pane == nullptr) continue;
-        QWidget* video = nullptr;
-        for (QWidget* child : pane->findChildren<QWidget*>()) {
-            if (dynamic_cast<korvo::playback::VideoWindow*>(child) != nullptr) video = child;
-        }
-        GstElement* renderer =
-            gst_bin_get_by_name(GST_BIN(graph->mGraph), korvo::playback::kVideoRenderName);
-        if (video == nullptr || renderer == nullptr) {
-            if (renderer != nullptr) gst_object_unref(renderer);
-            continue;
-        }
-        watches.push_back(std::make_unique<PaneWatch>(video, renderer));
-    }
-    return watches;
-}
+using Watches = korvo::bench::PaneWatches;
 
 bool AllSeen(const Watches& watches) {
     return !watches.empty() && std::all_of(watches.begin(), watches.end(),

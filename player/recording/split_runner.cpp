@@ -25,19 +25,13 @@ struct ProgressTarget {
     std::atomic<quint64>* total;
 };
 
-bool AnyPicture(const kvx_split_stats& stats) {
-    for (int slot = 1; slot < 5; ++slot)
-        if (stats.pictures[slot] != 0) return true;
-    return false;
-}
-
 SalvageFacts TakeSalvageFacts(const kvx_split_stats& stats) {
     SalvageFacts facts;
     facts.packets = stats.packets;
     facts.declaredPackets = stats.declared_packets;
     facts.seconds = static_cast<double>(stats.salvaged_ms) / 1000.0;
     facts.declaredSeconds = static_cast<double>(stats.declared_ms) / 1000.0;
-    facts.anyPicture = AnyPicture(stats);
+    facts.anyPicture = kvx_any_picture(&stats);
     return facts;
 }
 
@@ -103,8 +97,8 @@ SplitOutcome SplitRunner::Run(const std::string& path, bool salvage) {
     }
     const int result = SplitOnWorker(outcome.folder, salvage);
     const kvx_split_stats* stats = kvx_last_split_stats();
-    outcome.endsEarly =
-        !salvage && (result == KVX_ERROR_EOF || (result >= 1 && unfinished && !AnyPicture(*stats)));
+    outcome.endsEarly = !salvage && (result == KVX_ERROR_EOF ||
+                                     (result >= 1 && unfinished && !kvx_any_picture(stats)));
     if (result == KVX_ERROR_CANCELLED || result == KVX_ERROR_BUSY) {
         DeleteSplitFolder(outcome.folder);
         outcome.folder.clear();

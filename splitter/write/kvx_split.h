@@ -66,6 +66,10 @@ const kvx_split_stats* kvx_last_split_stats();
 // the files side by side; -1 when no file got anything.
 int64_t kvx_clock_zero_ms(const kvx_split_stats* stats);
 
+// Whether any video channel (slot 1..4) of `stats` received a picture: a
+// split that gave none has nothing to show.
+bool kvx_any_picture(const kvx_split_stats* stats);
+
 // One pass over the recording's packets into the channel files in `folder`.
 // 1, 0 (normal mode: a video file cannot be created) or a negative code.
 int kvx_split_streams(kvx_file* input, const char* folder);

@@ -134,6 +134,12 @@ int64_t kvx_clock_zero_ms(const kvx_split_stats* stats) {
     return zero;
 }
 
+bool kvx_any_picture(const kvx_split_stats* stats) {
+    for (int slot = 1; slot < 5; ++slot)
+        if (stats->pictures[slot] != 0) return true;
+    return false;
+}
+
 int kvx_split_streams(kvx_file* input, const char* folder) {
     if (input == nullptr || folder == nullptr) return KVX_ERROR_INTERNAL;
     return RunSplit(input, folder);

@@ -42,32 +42,6 @@ QImage Small(const QImage& picture) {
 // this filter.
 constexpr char kFullRange[] = "scale=in_range=full:out_range=full:flags=neighbor";
 
-// Every frame of `path` as ffmpeg decodes it, at its own size, through
-// `filter` when one is given.
-QList<QImage> AllFrames(const QString& path, const QString& filter = {}) {
-    QStringList arguments = {"-v", "error", "-nostdin", "-i", path};
-    if (!filter.isEmpty()) arguments << "-vf" << filter;
-    arguments << "-f" << "image2pipe" << "-vcodec" << "ppm" << "-";
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", arguments);
-    QList<QImage> frames;
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return frames;
-    const QByteArray all = ffmpeg.readAllStandardOutput();
-    // Each picture is "P6\nW H\n255\n" and its bytes.
-    for (qsizetype at = 0; at < all.size();) {
-        const QList<QByteArray> head = all.mid(at, 32).split('\n');
-        if (head.size() < 4) break;
-        const QList<QByteArray> dims = head[1].split(' ');
-        const qsizetype header = head[0].size() + head[1].size() + head[2].size() + 3;
-        const qsizetype bytes = dims[0].toLongLong() * dims[1].toLongLong() * 3;
-        QImage image;
-        image.loadFromData(all.mid(at, header + bytes), "PPM");
-        frames << image.convertToFormat(QImage::Format_RGB888);
-        at += header + bytes;
-    }
-    return frames;
-}
-
 std::vector<AudioDeviceCandidate> TwoDevices() {
     std::vector<AudioDeviceCandidate> devices;
     for (const char* name : {"Speakers", "Headset"})

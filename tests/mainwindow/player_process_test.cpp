@@ -1,8 +1,6 @@
 // The program as a user starts it: one copy per user, and a start-up probe
 // that closes the program when it cannot render. Message boxes are written
 // to a log (KORVO_MESSAGE_LOG) instead of waiting for a click.
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,27 +8,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/support/lock_holder.h"
+#include "tests/support/player_home.h"
+
 namespace {
+
+using korvo::test::LockHolder;
+using korvo::test::PlayerHome;
 
 const QString kPlayer = QStringLiteral(KORVO_PLAYER);
 const QString kSystemPlugins = QStringLiteral("/usr/lib/x86_64-linux-gnu/gstreamer-1.0");
-
-// The process holding the flock on `path`, from the kernel's lock table; 0
-// when none does. Reading the table takes no lock, so it cannot race the
-// player for it.
-qint64 LockHolder(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-    QFile locks("/proc/locks");
-    if (!locks.open(QIODevice::ReadOnly)) return 0;
-    const QString inode = QString::number(info.st_ino);
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QStringList fields = QString::fromLatin1(line).simplified().split(' ');
-        if (fields.size() < 6 || fields[1] != "FLOCK") continue;  // "->" marks a waiter
-        if (fields[5].section(':', -1) == inode) return fields[4].toLongLong();
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -39,13 +26,11 @@ class PlayerProcessTest : public QObject {
 
   private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QDir(m_dir->path()).mkpath("run");
-        QFile::setPermissions(Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_home = std::make_unique<PlayerHome>();
+        QVERIFY(m_home->valid());
     }
 
-    void cleanup() { m_dir.reset(); }
+    void cleanup() { m_home.reset(); }
 
     void secondCopyEndsAtOnceAndACopyAfterACrashRuns() {
         const QString lock = Path("run/RU vadoro.lock");
@@ -75,7 +60,7 @@ class PlayerProcessTest : public QObject {
     }
 
     void missingProbeFileClosesTheProgramAfterSayingSo() {
-        QDir(m_dir->path()).mkpath("bin");
+        QDir().mkpath(Path("bin"));
         const QString copy = Path("bin/KorvoMediaPlayer");
         QVERIFY(QFile::copy(kPlayer, copy));
         QProcess player;
@@ -92,7 +77,7 @@ class PlayerProcessTest : public QObject {
 
     // GStreamer without its libav plugin has no MPEG-4 decoder.
     void missingDecoderClosesTheProgramAfterTheDecoderWarning() {
-        QDir(m_dir->path()).mkpath("plugins");
+        QDir().mkpath(Path("plugins"));
         for (const QFileInfo& plugin : QDir(kSystemPlugins).entryInfoList({"*.so"}, QDir::Files)) {
             if (plugin.fileName() == "libgstlibav.so") continue;
             QVERIFY(QFile::link(plugin.filePath(), Path("plugins/" + plugin.fileName())));
@@ -113,18 +98,11 @@ class PlayerProcessTest : public QObject {
     }
 
   private:
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString Path(const QString& name) const { return m_home->Path(name); }
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", Path("run"));
-        env.insert("XDG_CACHE_HOME", Path("cache"));
-        env.insert("XDG_CONFIG_HOME", Path("config"));
-        env.insert("KORVO_MESSAGE_LOG", Path("messages.log"));
-        env.insert("KORVO_REGISTRY", QStringLiteral(KORVO_TEST_REGISTRY));
-        env.insert("GST_PLUGIN_PATH", QStringLiteral(KORVO_GST_PLUGIN_DIR));
-        return env;
+        return m_home->Environment(QStringLiteral(KORVO_TEST_REGISTRY),
+                                   QStringLiteral(KORVO_GST_PLUGIN_DIR));
     }
 
     void Start(QProcess& process, const QString& program) const {
@@ -134,13 +112,9 @@ class PlayerProcessTest : public QObject {
         QVERIFY(process.waitForStarted(5000));
     }
 
-    QStringList Messages() const {
-        QFile log(Path("messages.log"));
-        if (!log.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList Messages() const { return m_home->Messages(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PlayerHome> m_home;
 };
 
 QTEST_GUILESS_MAIN(PlayerProcessTest)

@@ -20,39 +20,6 @@ constexpr double kSamePicture = 8.0;
 // One wheel notch magnifies by a quarter.
 constexpr double kNotch = 1.25;
 
-// Every frame of `path` decoded by ffmpeg in one run, scaled to `size`
-// (nearest neighbour) unless it is empty.
-QList<QImage> AllFrames(const QString& path, const QSize& size = QSize()) {
-    QStringList arguments = {"-v", "error", "-nostdin", "-i", path};
-    if (!size.isEmpty()) {
-        arguments << "-vf"
-                  << QString("scale=%1:%2:flags=neighbor").arg(size.width()).arg(size.height());
-    }
-    arguments << "-f"
-              << "image2pipe"
-              << "-vcodec"
-              << "ppm"
-              << "-";
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", arguments);
-    QList<QImage> frames;
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return frames;
-    const QByteArray all = ffmpeg.readAllStandardOutput();
-    // Each picture is "P6\nW H\n255\n" and its bytes.
-    for (qsizetype at = 0; at < all.size();) {
-        const QList<QByteArray> head = all.mid(at, 32).split('\n');
-        if (head.size() < 4) break;
-        const QList<QByteArray> dims = head[1].split(' ');
-        const qsizetype header = head[0].size() + head[1].size() + head[2].size() + 3;
-        const qsizetype bytes = dims[0].toLongLong() * dims[1].toLongLong() * 3;
-        QImage image;
-        image.loadFromData(all.mid(at, header + bytes), "PPM");
-        frames << image.convertToFormat(QImage::Format_RGB888);
-        at += header + bytes;
-    }
-    return frames;
-}
-
 // The part `share` (fractions) of `frame`, scaled to `size` as the window
 // paints it.
 QImage Magnified(const QImage& frame, const QRectF& share, const QSize& size) {

@@ -4,8 +4,6 @@
 // an open whose split failed. The program ends on its own, and leaves no
 // split folder behind. Boxes are real Qt boxes here (no KORVO_MESSAGE_LOG):
 // nobody presses their buttons.
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -17,7 +15,15 @@
 #include <csignal>
 #include <memory>
 
+#include "tests/support/lock_holder.h"
+#include "tests/support/player_home.h"
+#include "tests/support/thread_names.h"
+
 namespace {
+
+using korvo::test::LockHolder;
+using korvo::test::PlayerHome;
+using korvo::test::ThreadNames;
 
 const QString kPlayer = QStringLiteral(KORVO_PLAYER);
 const QString kRecordings = QStringLiteral(KORVO_WINDOW_RECORDINGS);
@@ -25,22 +31,6 @@ const QString kRecordings = QStringLiteral(KORVO_WINDOW_RECORDINGS);
 // machine (the time itself is measured in bench/).
 constexpr int kEndBoundMs = 5000;
 constexpr int kReachMs = 60000;
-
-// The process holding the flock on `path`, from the kernel's lock table; 0
-// when none does.
-qint64 LockHolder(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-    QFile locks("/proc/locks");
-    if (!locks.open(QIODevice::ReadOnly)) return 0;
-    const QString inode = QString::number(info.st_ino);
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QStringList fields = QString::fromLatin1(line).simplified().split(' ');
-        if (fields.size() < 6 || fields[1] != "FLOCK") continue;
-        if (fields[5].section(':', -1) == inode) return fields[4].toLongLong();
-    }
-    return 0;
-}
 
 // The fields of /proc/PID/stat after the command's closing parenthesis:
 // state is the first, the parent the 2nd, utime the 12th and stime the
@@ -71,18 +61,6 @@ bool HasChildren(qint64 pid) {
     return false;
 }
 
-// The names of the process's threads; GStreamer names its streaming
-// threads after their pads ("...:src").
-QStringList Threads(qint64 pid) {
-    QStringList names;
-    const QString tasks = QString("/proc/%1/task").arg(pid);
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks + "/" + task + "/comm");
-        if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
-    }
-    return names;
-}
-
 // Waits until the process, with no child, uses (almost) no CPU for half a
 // second: it waits in an event loop for the user.
 bool WaitsForTheUser(qint64 pid) {
@@ -107,13 +85,11 @@ class PlayerTerminationTest : public QObject {
     void initTestCase() { QVERIFY(m_gstRegistry.isValid()); }
 
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QDir(m_dir->path()).mkpath("run");
-        QFile::setPermissions(Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_home = std::make_unique<PlayerHome>();
+        QVERIFY(m_home->valid());
     }
 
-    void cleanup() { m_dir.reset(); }
+    void cleanup() { m_home.reset(); }
 
     void signalEndsTheProgram_data() {
         QTest::addColumn<int>("signal");
@@ -155,7 +131,7 @@ class PlayerTerminationTest : public QObject {
     }
 
   private:
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString Path(const QString& name) const { return m_home->Path(name); }
     static QString Recording(const QString& name) { return kRecordings + "/" + name; }
 
     // The temporary root and its fallback, and everything below them.
@@ -172,14 +148,9 @@ class PlayerTerminationTest : public QObject {
     }
 
     void Start(QProcess& process, const QString& state) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("KORVO_MESSAGE_LOG");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", Path("run"));
-        env.insert("XDG_CACHE_HOME", Path("cache"));
-        env.insert("XDG_CONFIG_HOME", Path("config"));
-        env.insert("KORVO_REGISTRY", QStringLiteral(KORVO_TEST_REGISTRY));
-        env.insert("GST_PLUGIN_PATH", QStringLiteral(KORVO_GST_PLUGIN_DIR));
+        QProcessEnvironment env = m_home->Environment(QStringLiteral(KORVO_TEST_REGISTRY),
+                                                      QStringLiteral(KORVO_GST_PLUGIN_DIR));
+        env.remove("KORVO_MESSAGE_LOG");  // real boxes
         env.insert("GST_REGISTRY_1_0", m_gstRegistry.filePath("registry.bin"));
         env.insert("KORVO_AUDIO_SINK", "fakeaudiosink");
         QStringList args;
@@ -215,20 +186,21 @@ class PlayerTerminationTest : public QObject {
         }
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), kReachMs);
         if (state == "playing") {
-            QTRY_VERIFY_WITH_TIMEOUT(!Threads(pid).filter(":src").isEmpty(), kReachMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!ThreadNames(pid).filter(":src").isEmpty(), kReachMs);
             QVERIFY(!LeftInTempRoot().isEmpty());  // the split folder the signal must remove
         } else if (state == "box after failed split") {
             // The split failed; the box stops the open before the own file's
             // graph is built.
             QVERIFY(WaitsForTheUser(pid));
-            QVERIFY2(Threads(pid).filter(":src").isEmpty(), "the recording plays: no box held it");
+            QVERIFY2(ThreadNames(pid).filter(":src").isEmpty(),
+                     "the recording plays: no box held it");
         } else {
             QVERIFY(WaitsForTheUser(pid));
         }
     }
 
     QTemporaryDir m_gstRegistry;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PlayerHome> m_home;
 };
 
 QTEST_GUILESS_MAIN(PlayerTerminationTest)

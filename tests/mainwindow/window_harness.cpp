@@ -10,9 +10,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
-#include <QTest>
 #include <QUrl>
 #include <cstdlib>
 
@@ -20,6 +17,7 @@
 #include "platform/com/com_runtime.h"
 #include "player/mainwindow/file_chooser.h"
 #include "player/mainwindow/file_menu.h"
+#include "tests/support/strip_click.h"
 
 using namespace korvo::mainwindow;
 
@@ -139,18 +137,7 @@ int WindowHarness::ClickTimeline(double share) {
     QSlider* bar = Trackbar();
     auto* strips = bar != nullptr ? bar->findChild<QWidget*>("activity-strips") : nullptr;
     if (strips == nullptr) return -1;
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Horizontal;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    const QRect groove =
-        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, bar);
-    const QRect handle =
-        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
-    const int x = groove.left() + handle.width() / 2 + qRound(share * (groove.width() - handle.width()));
-    QTest::mouseClick(strips, Qt::LeftButton, {}, QPoint(x, strips->height() / 2));
-    return x;
+    return korvo::test::ClickStripsAt(bar, strips, share);
 }
 
 int WindowHarness::TrackbarValue() const {

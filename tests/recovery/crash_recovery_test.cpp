@@ -3,8 +3,6 @@
 // outlives its process), sweeps what the dead one left in the temporary
 // root, and opens and plays a recording as usual. Message boxes go to a log
 // (KORVO_MESSAGE_LOG).
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,25 +10,17 @@
 #include <QtTest>
 #include <memory>
 
+#include "tests/support/lock_holder.h"
+#include "tests/support/player_home.h"
+#include "tests/support/thread_names.h"
+
 namespace {
 
-const QString kPlayer = QStringLiteral(KORVO_PLAYER);
+using korvo::test::LockHolder;
+using korvo::test::PlayerHome;
+using korvo::test::ThreadNames;
 
-// The process holding the flock on `path`, from the kernel's lock table; 0
-// when none does.
-qint64 LockHolder(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-    QFile locks("/proc/locks");
-    if (!locks.open(QIODevice::ReadOnly)) return 0;
-    const QString inode = QString::number(info.st_ino);
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QStringList fields = QString::fromLatin1(line).simplified().split(' ');
-        if (fields.size() < 6 || fields[1] != "FLOCK") continue;
-        if (fields[5].section(':', -1) == inode) return fields[4].toLongLong();
-    }
-    return 0;
-}
+const QString kPlayer = QStringLiteral(KORVO_PLAYER);
 
 }  // namespace
 
@@ -46,13 +36,11 @@ class CrashRecoveryTest : public QObject {
     }
 
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QDir(m_dir->path()).mkpath("run");
-        QFile::setPermissions(Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_home = std::make_unique<PlayerHome>();
+        QVERIFY(m_home->valid());
     }
 
-    void cleanup() { m_dir.reset(); }
+    void cleanup() { m_home.reset(); }
 
     void killedDuringSplit() {
         const QString recording = m_recordings.filePath("long.kvx");
@@ -76,7 +64,7 @@ class CrashRecoveryTest : public QObject {
         // All five channel files made: the graphs are built and play.
         QTRY_COMPARE_WITH_TIMEOUT(SplitFiles(), 5, 60000);
         // Streaming threads (named after their pads) run the graphs.
-        QTRY_VERIFY_WITH_TIMEOUT(!Threads(first.processId()).filter(":src").isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ThreadNames(first.processId()).filter(":src").isEmpty(), 30000);
         const QStringList left = Folders();
         first.kill();
         QVERIFY(first.waitForFinished(10000));
@@ -126,16 +114,6 @@ class CrashRecoveryTest : public QObject {
         return hash.result().toHex();
     }
 
-    static QStringList Threads(qint64 pid) {
-        QStringList names;
-        const QString tasks = QString("/proc/%1/task").arg(pid);
-        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile comm(tasks + "/" + task + "/comm");
-            if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
-        }
-        return names;
-    }
-
     static constexpr const char* kLeftMark = "left-by-the-killed-copy";
 
     // Marks what the killed copy left, so the sweep can be told apart from a
@@ -147,7 +125,7 @@ class CrashRecoveryTest : public QObject {
         }
     }
 
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString Path(const QString& name) const { return m_home->Path(name); }
     QString Root() const { return Path("cache/RUvadoro"); }
     QStringList Folders() const {
         return QDir(Root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -159,14 +137,8 @@ class CrashRecoveryTest : public QObject {
     }
 
     void Start(QProcess& process, const QStringList& args) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", Path("run"));
-        env.insert("XDG_CACHE_HOME", Path("cache"));
-        env.insert("XDG_CONFIG_HOME", Path("config"));
-        env.insert("KORVO_MESSAGE_LOG", Path("messages.log"));
-        env.insert("KORVO_REGISTRY", QStringLiteral(KORVO_TEST_REGISTRY));
-        env.insert("GST_PLUGIN_PATH", QStringLiteral(KORVO_GST_PLUGIN_DIR));
+        QProcessEnvironment env = m_home->Environment(QStringLiteral(KORVO_TEST_REGISTRY),
+                                                      QStringLiteral(KORVO_GST_PLUGIN_DIR));
         env.insert("KORVO_AUDIO_SINK", "fakeaudiosink");
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -174,14 +146,10 @@ class CrashRecoveryTest : public QObject {
         QVERIFY(process.waitForStarted(5000));
     }
 
-    QStringList Messages() const {
-        QFile log(Path("messages.log"));
-        if (!log.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList Messages() const { return m_home->Messages(); }
 
     QTemporaryDir m_recordings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PlayerHome> m_home;
 };
 
 QTEST_GUILESS_MAIN(CrashRecoveryTest)
