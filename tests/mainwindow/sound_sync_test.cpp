@@ -76,6 +76,16 @@ class SoundSyncTest : public QObject {
         Expect("open", 0, shown - kSettleMs * GST_MSECOND + 100 * GST_MSECOND);
     }
 
+    void inStepAfterOpeningAgain() {
+        m_window->Menu(32776);  // Close All File
+        QTest::qWait(500);
+        m_window->Load({RecordingFile("sync.kvx")});
+        QTRY_VERIFY_WITH_TIMEOUT(VideoWindowIn(m_window->Item(kQuadPane1)), 30000);
+        const GstClockTime shown = ClockNow();
+        WaitUntil(shown + (kSettleMs + kWindowMs + 200) * GST_MSECOND);
+        Expect("open again", 0, shown - kSettleMs * GST_MSECOND + 100 * GST_MSECOND);
+    }
+
     void inStepAfterASeek() {
         SeekTo(5.0);
         Expect("seek", 0, ClockNow());

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "reference_frames.h"
 
@@ -49,7 +51,8 @@ MonitorRecorder::MonitorRecorder(const std::string& sink) {
     const std::string keepAwake =
         "audiotestsrc wave=silence is-live=true ! pulsesink device=" + sink;
     const std::string record =
-        "pulsesrc device=" + sink + ".monitor buffer-time=2000000 latency-time=20000 ! "
+        "pulsesrc device=" + sink + ".monitor buffer-time=2000000 latency-time=20000 "
+        "provide-clock=false slave-method=re-timestamp ! "
         "audioconvert ! audioresample ! audio/x-raw,format=F32LE,channels=1,rate=" +
         std::to_string(kMeasureRate) + " ! appsink name=out emit-signals=true sync=false";
     m_awake = gst_parse_launch(keepAwake.c_str(), nullptr);
@@ -59,6 +62,7 @@ MonitorRecorder::MonitorRecorder(const std::string& sink) {
         Release();
         return;
     }
+    gst_pipeline_use_clock(GST_PIPELINE(m_pipeline), SystemClock());
     GstElement* out = gst_bin_get_by_name(GST_BIN(m_pipeline), "out");
     g_signal_connect(out, "new-sample", G_CALLBACK(&MonitorRecorder::OnSample), this);
     gst_object_unref(out);
@@ -196,6 +200,7 @@ bool SoundEpoch(const SoundStretch& heard, const std::vector<float>& decoded, Gs
                 GstClockTime& epoch) {
     const std::vector<float>& h = heard.samples;
     if (h.empty() || decoded.size() < h.size() || heard.time < near) return false;
+    if (std::getenv("KORVO_SOUND_TRACE")) std::fprintf(stderr, "piece at %.3f: ", heard.time / 1e9);
     // The sound repeats itself over seconds: only lags near the expected
     // one are looked at.
     const gint64 expected = static_cast<gint64>((heard.time - near) * kMeasureRate / GST_SECOND);
@@ -222,6 +227,9 @@ bool SoundEpoch(const SoundStretch& heard, const std::vector<float>& decoded, Gs
             bestLag = lag;
         }
     }
+    if (std::getenv("KORVO_SOUND_TRACE"))
+        std::fprintf(stderr, "fit %.3f, %lld ms from expected\n", best,
+                     static_cast<long long>((bestLag - expected) * 1000 / kMeasureRate));
     if (best < kFits) return false;
     epoch = heard.time - static_cast<GstClockTime>(bestLag) * GST_SECOND / kMeasureRate;
     return true;

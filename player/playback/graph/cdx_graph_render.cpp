@@ -179,6 +179,8 @@ bool CDXGraph::RenderSound(GstElement* source) {
         g_signal_connect(mSource, "pad-added", G_CALLBACK(OnSourcePad), mFrames.get());
     }
     Preroll();
+    // The output's clock runs from the moment it opens, playing or not.
+    mTransport->ReopenOutputBeforeStart();
     ApplyVolume();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "player/playback/graph/graph_render.h"
 
+#include <gst/audio/gstaudiobasesink.h>
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -83,7 +85,13 @@ HRESULT RenderVideo(GstBin* graph, GstPad* pad, FrameSlot* frames) {
     return hr;
 }
 
+void FollowTheClockAsSet(GstBin*, GstBin*, GstElement* element, gpointer) {
+    if (GST_IS_AUDIO_BASE_SINK(element))
+        g_object_set(element, "slave-method", GST_AUDIO_BASE_SINK_SLAVE_NONE, "buffer-time", (gint64)1000000, nullptr);
+}
+
 HRESULT RenderAudio(GstBin* graph, GstPad* pad) {
+    g_signal_connect(graph, "deep-element-added", G_CALLBACK(FollowTheClockAsSet), nullptr);
     GstElement* sink = FreeRenderer(graph, kAudioRenderName);
     if (sink == nullptr) {
         sink = AddNew(graph, gst_element_factory_make(DefaultAudioSinkName().c_str(), nullptr));

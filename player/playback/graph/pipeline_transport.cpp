@@ -142,7 +142,23 @@ bool PipelineTransport::HeldStill() const {
 }
 
 bool PipelineTransport::ReadyToStart() const {
-    return gst_element_get_state(mPipeline, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC;
+    return !mReopening &&
+           gst_element_get_state(mPipeline, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC;
+}
+
+void PipelineTransport::ReopenOutput() {
+    mReopen = false;
+    // Down to READY the sinks release their outputs; back to PAUSED they
+    // open them anew and preroll from the stream's start.
+    gst_element_set_state(mPipeline, GST_STATE_READY);
+    mReopening = gst_element_set_state(mPipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+}
+
+void PipelineTransport::ReturnAfterReopen() {
+    mReopening = false;
+    gst_element_seek(mPipeline, mRate, GST_FORMAT_TIME,
+                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                     GST_SEEK_TYPE_SET, mSegmentStart, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
 }
 
 PipelineTransport::Course PipelineTransport::Heading() const {
@@ -157,7 +173,18 @@ PipelineTransport::Course PipelineTransport::Heading() const {
     return startPending ? Course::Playing : Course::Paused;
 }
 
-void PipelineTransport::StartAt(GstClockTime base) {
+GstClockTime PipelineTransport::OwnLatency() const {
+    GstQuery* query = gst_query_new_latency();
+    GstClockTime least = 0;
+    gboolean live = FALSE;
+    if (!gst_element_query(mPipeline, query)) least = 0;
+    else gst_query_parse_latency(query, &live, &least, nullptr);
+    gst_query_unref(query);
+    return GST_CLOCK_TIME_IS_VALID(least) ? least : 0;
+}
+
+void PipelineTransport::StartAt(GstClockTime base, GstClockTime latency) {
+    gst_pipeline_set_latency(GST_PIPELINE(mPipeline), latency);
     // A lead-in moves the base time past the start.
     gst_element_set_base_time(mPipeline, static_cast<GstClockTime>(
                                              static_cast<gint64>(base) - mRunningAtHold));
@@ -187,6 +214,10 @@ void PipelineTransport::OnBusMessage(GstMessage* message) {
 }
 
 void PipelineTransport::OnStateMessage() {
+    // The reopened output has prerolled from the start: the seek back
+    // prerolls again, and the start waits for that.
+    if (mReopening && gst_element_get_state(mPipeline, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC)
+        ReturnAfterReopen();
     mPrerollWait.Wake();
     if (mWantsPlay && !mPlaying && mGroup) mGroup->Check();
 }

@@ -65,10 +65,25 @@ class PipelineTransport : public QObject, public BusListener {
     // Waits as PrerollWait does for the state last asked for.
     GstStateChangeReturn AwaitPreroll(GstClockTime timeout);
 
+    // A sound output's clock runs from the moment the output opens, played
+    // or not: opened long before its first start (while the pictures
+    // prerolled), the sound would begin that much late. Such a pipeline
+    // opens its output again once the rest of its group is ready, just
+    // before its first start (ReopenOutput).
+    void ReopenOutputBeforeStart() { mReopen = true; }
+    bool WantsReopen() const { return mReopen; }
+    // Opens the output again and returns the stream to where it stood; the
+    // pipeline is ready to start once that has prerolled.
+    void ReopenOutput();
+
     // For the shared start: the pipeline's state change has ended (or
     // failed: an element's error fails it).
     bool ReadyToStart() const;
-    void StartAt(GstClockTime base);
+    // The latency the pipeline's elements ask for (0 when they say none).
+    GstClockTime OwnLatency() const;
+    // Starts playing on `base`, every stream rendered `latency` after its
+    // running time.
+    void StartAt(GstClockTime base, GstClockTime latency);
 
     // A streaming thread or the UI thread: passes on the pipeline's own
     // ASYNC_DONE and STATE_CHANGED and every error to the UI thread.
@@ -85,6 +100,8 @@ class PipelineTransport : public QObject, public BusListener {
     // The running time now: from the clock while playing (negative in a
     // lead-in), else where the pipeline stopped.
     gint64 RunningNow() const;
+    // Seeks the reopened stream back to where it stood.
+    void ReturnAfterReopen();
 
     GstElement* const mPipeline;
     QPointer<StartGroup> mGroup;
@@ -105,6 +122,10 @@ class PipelineTransport : public QObject, public BusListener {
     gint64 mSegmentStart = 0;
     // Stream time passes this many times as fast as running time.
     double mRate = 1.0;
+    // The output is to open again before the next start; it is opening,
+    // and the stream goes back to mSegmentStart once it has.
+    bool mReopen = false;
+    bool mReopening = false;
 };
 
 // The clock every graph runs on.

@@ -64,10 +64,27 @@ void StartGroup::Check() {
 void StartGroup::Start() {
     mDeadline.stop();
     if (mPending.empty()) return;
+    // Outputs that open anew before a start do so now that the others are
+    // ready; the start waits for them (or for the deadline) once more.
+    bool reopening = false;
+    for (PipelineTransport* transport : mPending) {
+        if (!transport->WantsReopen()) continue;
+        transport->ReopenOutput();
+        reopening = true;
+    }
+    if (reopening) {
+        mDeadline.start(kMaxWaitMs);
+        return;
+    }
     const GstClockTime base = gst_clock_get_time(SharedPlaybackClock()) + kStartMargin;
     std::vector<PipelineTransport*> starting;
     starting.swap(mPending);
-    for (PipelineTransport* transport : starting) transport->StartAt(base);
+    // Each pipeline shows its stream its own latency after the clock: all
+    // of them wait as long as the slowest, so that the same time stamp is
+    // seen and heard at the same moment.
+    GstClockTime latency = 0;
+    for (PipelineTransport* transport : starting) latency = std::max(latency, transport->OwnLatency());
+    for (PipelineTransport* transport : starting) transport->StartAt(base, latency);
 }
 
 }  // namespace korvo::playback
