@@ -115,6 +115,18 @@ bool CKorvoMediaPlayerDlg::RebuildSound(ChannelGraph& sound) {
     return rendered && !sound.TakeOutputLoss();
 }
 
+// The monitor's probe at start may not know the system's default (the
+// sound server's provider learns it only once started): the watch's
+// announcements say which it is, and the tick follows it until an output
+// is chosen.
+void CKorvoMediaPlayerDlg::TakeDefault(const AudioRenderer& device) {
+    const int k = FindAudioDevice(device);
+    if (!device.isDefault || k < 0) return;
+    for (std::size_t other = 0; other < m_audioDeviceFacts.size(); ++other)
+        m_audioDeviceFacts[other].isDefault = static_cast<int>(other) == k;
+    if (!m_audioDeviceChosen) m_audioDevice = k;
+}
+
 // Only outputs of the system's own list are watched; a stand-in list stays
 // as it was given.
 void CKorvoMediaPlayerDlg::WatchAudioDevices() {
@@ -137,6 +149,7 @@ void CKorvoMediaPlayerDlg::OnAudioDeviceChange(const AudioDeviceCandidate& outpu
     } else if (!added && k >= 0) {
         RemoveAudioDevice(k);
     }
+    if (added) TakeDefault(device);
     if (device.element != nullptr) gst_object_unref(device.element);
     if (added && m_soundLost) RestoreSound();
 }

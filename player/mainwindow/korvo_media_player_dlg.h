@@ -261,6 +261,7 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void RemoveAudioDevice(int k);
     int FindAudioDevice(const korvo::playback::AudioRenderer& device) const;
     int DefaultAudioDevice() const;
+    void TakeDefault(const korvo::playback::AudioRenderer& device);
     // Facts of m_audioDevices, index for index.
     std::vector<AudioDeviceFacts> m_audioDeviceFacts;
     // Renderers of outputs taken out: a sound graph may still hold one.
