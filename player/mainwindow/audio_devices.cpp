@@ -129,11 +129,17 @@ void CKorvoMediaPlayerDlg::TakeDefault(const AudioRenderer& device) {
 
 // Only outputs of the system's own list are watched; a stand-in list stays
 // as it was given.
+// The outputs its first start announces were there for the list at start:
+// those the list left out (after an output whose renderer could not be
+// made) stay out. The start's announcements are queued ahead of the end of
+// that first start.
 void CKorvoMediaPlayerDlg::WatchAudioDevices() {
     if (!korvo::playback::ListsSystemAudioDevices()) return;
     m_deviceWatch = std::make_unique<korvo::playback::AudioDeviceWatch>(
         [this](const AudioDeviceCandidate& output, bool added) { OnAudioDeviceChange(output, added); });
+    m_audioDevicesListing = true;
     m_deviceWatch->Restart();
+    QMetaObject::invokeMethod(this, [this] { m_audioDevicesListing = false; }, Qt::QueuedConnection);
 }
 
 // The watch announces known outputs again whenever it starts: only new
@@ -143,7 +149,7 @@ void CKorvoMediaPlayerDlg::OnAudioDeviceChange(const AudioDeviceCandidate& outpu
     if (!korvo::playback::IsListedOutput(output) || !korvo::playback::MakeAudioRenderer(output, device))
         return;
     const int k = FindAudioDevice(device);
-    if (added && k < 0) {
+    if (added && k < 0 && !m_audioDevicesListing) {
         AddAudioDevice(device);
         FillAudioDeviceMenu();
     } else if (!added && k >= 0) {

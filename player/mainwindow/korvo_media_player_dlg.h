@@ -269,6 +269,8 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // An output was chosen from the menu (else the default plays).
     bool m_audioDeviceChosen = false;
     std::unique_ptr<korvo::playback::AudioDeviceWatch> m_deviceWatch;
+    // The watch's first start is still being announced.
+    bool m_audioDevicesListing = false;
 
     // The sound's output went away while the pictures go on
     // (sound_output.cpp): said once, and the sound graph rebuilt on the

@@ -37,7 +37,7 @@ void CKorvoMediaPlayerDlg::CheckSoundOutput() {
 // sound back (OnAudioDeviceChange); without a watch the output in use is
 // simply tried again.
 void CKorvoMediaPlayerDlg::OnSoundRetry() {
-    if (!m_soundLost) return EndSoundLoss();
+    if (!m_soundLost || Shown().Sound() == nullptr) return EndSoundLoss();
     if (m_deviceWatch) m_deviceWatch->Restart();
     else RestoreSound();
 }
