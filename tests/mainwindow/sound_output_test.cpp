@@ -114,6 +114,18 @@ class SoundOutputTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(Heard("korvo_one") > 0.01, 6000);
         QVERIFY(m_window->TrackbarValue() > played);
         QVERIFY(!m_window->Enabled(ChannelBox(0)));  // still playing
+        // In step: once the new output has settled, the sound's pipeline
+        // stands where the first channel's does (a sound left where it was
+        // lost, or started from its beginning, would be seconds away).
+        QTest::qWait(1000);
+        const korvo::session::ShownChannels& shown = m_window->dlg().Session().Shown();
+        double pictures = 0.0;
+        double sound = 0.0;
+        QVERIFY(shown.SlotGraph(0) && shown.Sound());
+        QVERIFY(shown.ChannelSeconds(shown.ChannelOfSlot(0), *shown.SlotGraph(0), pictures));
+        QVERIFY(shown.Sound()->GetPositionSeconds(sound));
+        const double apart = std::abs(sound + shown.Clock().SoundLateness() - pictures);
+        QVERIFY2(apart < 0.05, qPrintable(QString("%1 s apart").arg(apart)));
     }
 
   private:
