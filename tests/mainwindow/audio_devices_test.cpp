@@ -2,7 +2,8 @@
 // with two null outputs both described "Null Output": the tick sits on the
 // output in use (the server's default, then the chosen one, where the
 // sound is heard), alike outputs carry their own names, and outputs
-// plugged in or taken out while the window runs join or leave the menu.
+// plugged in or taken out while the window runs join or leave the menu;
+// the sound of an output taken out goes to the default.
 #include <QMenu>
 #include <QtTest>
 #include <memory>
@@ -130,6 +131,24 @@ class AudioDevicesTest : public QObject {
         QCOMPARE(m_server->RemoveSink("korvo_three"), 0);
         QTRY_COMPARE(Entries(menu), QStringList({"Null Output"}));
         QCOMPARE(Ticked(menu), QString("Null Output"));
+    }
+
+    // The chosen output taken out while the recording plays: the pictures
+    // go on, the tick goes back to the default, and the sound is heard
+    // there (this server moves the stream itself; the window would rebuild
+    // the sound there if the stream failed instead).
+    void soundGoesToTheDefaultWhenItsOutputIsTakenOut() {
+        OpenWindow();
+        m_window->Load({RecordingFile("gop3s.kvx")});
+        QMenu* menu = AudioMenu(m_window->dlg());
+        Choose(menu, "Null Output (korvo_two)");
+        m_window->Click(kIdcPlay);
+        QTRY_VERIFY_WITH_TIMEOUT(Loudness("korvo_two") > 0.01, 5000);
+        QCOMPARE(m_server->RemoveSink("korvo_two"), 0);
+        QTRY_COMPARE(Entries(menu), QStringList({"Null Output"}));
+        QCOMPARE(Ticked(menu), QString("Null Output"));
+        QTRY_VERIFY_WITH_TIMEOUT(Loudness("korvo_one") > 0.01, 6000);
+        QVERIFY(!m_window->Enabled(korvo::mainwindow::ChannelBox(0)));  // still playing
     }
 
   private:
