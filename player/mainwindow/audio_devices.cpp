@@ -44,7 +44,8 @@ void CKorvoMediaPlayerDlg::FillAudioDeviceMenu() {
     menu->clear();
     std::vector<std::string> devices;
     for (const AudioDeviceFacts& facts : m_audioDeviceFacts) devices.push_back(facts.device);
-    const std::vector<std::string> labels = korvo::playback::AudioDeviceLabels(m_audioDeviceNames, devices);
+    const std::vector<std::string> labels =
+        korvo::playback::AudioDeviceLabels(m_audioDeviceNames, devices);
     const int shown = std::min<int>(static_cast<int>(labels.size()),
                                     kCmdAudioDeviceLast - kCmdAudioDeviceFirst + 1);
     for (int k = 0; k < shown; ++k) {
@@ -106,10 +107,12 @@ bool CKorvoMediaPlayerDlg::RebuildSound(ChannelGraph& sound) {
     sound.DestroyGraph();
     if (!sound.CreateGraph(this)) return false;
     sound.SetEventWindow(this);
-    const bool chosen = m_audioDeviceChosen && m_audioDevice < static_cast<int>(m_audioDevices.size());
+    const bool chosen =
+        m_audioDeviceChosen && m_audioDevice < static_cast<int>(m_audioDevices.size());
     sound.SetAudioRender(chosen ? m_audioDevices[m_audioDevice] : nullptr);
     m_busy = true;
-    const bool rendered = IsContainerPath(path) ? sound.RenderSoundOf(path) : sound.RenderChannelFile(path);
+    const bool rendered =
+        IsContainerPath(path) ? sound.RenderSoundOf(path) : sound.RenderChannelFile(path);
     EndBusy();
     Shown().MatchSpeed(&sound);
     return rendered && !sound.TakeOutputLoss();
@@ -136,17 +139,21 @@ void CKorvoMediaPlayerDlg::TakeDefault(const AudioRenderer& device) {
 void CKorvoMediaPlayerDlg::WatchAudioDevices() {
     if (!korvo::playback::ListsSystemAudioDevices()) return;
     m_deviceWatch = std::make_unique<korvo::playback::AudioDeviceWatch>(
-        [this](const AudioDeviceCandidate& output, bool added) { OnAudioDeviceChange(output, added); });
+        [this](const AudioDeviceCandidate& output, bool added) {
+            OnAudioDeviceChange(output, added);
+        });
     m_audioDevicesListing = true;
     m_deviceWatch->Restart();
-    QMetaObject::invokeMethod(this, [this] { m_audioDevicesListing = false; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_audioDevicesListing = false; }, Qt::QueuedConnection);
 }
 
 // The watch announces known outputs again whenever it starts: only new
 // ones join. Any output there while the sound has none brings it back.
 void CKorvoMediaPlayerDlg::OnAudioDeviceChange(const AudioDeviceCandidate& output, bool added) {
     AudioRenderer device;
-    if (!korvo::playback::IsListedOutput(output) || !korvo::playback::MakeAudioRenderer(output, device))
+    if (!korvo::playback::IsListedOutput(output) ||
+        !korvo::playback::MakeAudioRenderer(output, device))
         return;
     const int k = FindAudioDevice(device);
     if (added && k < 0 && !m_audioDevicesListing) {

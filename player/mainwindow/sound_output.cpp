@@ -38,8 +38,10 @@ void CKorvoMediaPlayerDlg::CheckSoundOutput() {
 // simply tried again.
 void CKorvoMediaPlayerDlg::OnSoundRetry() {
     if (!m_soundLost || Shown().Sound() == nullptr) return EndSoundLoss();
-    if (m_deviceWatch) m_deviceWatch->Restart();
-    else RestoreSound();
+    if (m_deviceWatch)
+        m_deviceWatch->Restart();
+    else
+        RestoreSound();
 }
 
 // Playing, everything pauses and plays again from where the pictures stand,

@@ -28,7 +28,8 @@ class MonitorRecorder {
         callbacks.new_sample = &MonitorRecorder::OnSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(out), &callbacks, this, nullptr);
         gst_object_unref(out);
-        m_running = gst_element_set_state(m_pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+        m_running =
+            gst_element_set_state(m_pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
     }
     ~MonitorRecorder() {
         if (m_pipeline == nullptr) return;
@@ -73,7 +74,8 @@ class MonitorRecorder {
             std::lock_guard<std::mutex> hold(self->m_lock);
             if (self->m_limit >= 0)
                 count = std::min<std::size_t>(count, std::size_t(self->m_limit - self->m_count));
-            for (std::size_t i = 0; i < count; ++i) self->m_squares += double(samples[i]) * samples[i];
+            for (std::size_t i = 0; i < count; ++i)
+                self->m_squares += double(samples[i]) * samples[i];
             self->m_count += static_cast<long long>(count);
             gst_buffer_unmap(buffer, &map);
         }

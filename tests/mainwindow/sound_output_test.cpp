@@ -23,7 +23,8 @@ constexpr char kNoSoundOutput[] = "No sound output: pictures go on without sound
 
 // The slider moved by its thumb to `share` of its travel.
 void MoveVolume(QSlider* slider, double share) {
-    slider->setSliderPosition(qRound(slider->minimum() + share * (slider->maximum() - slider->minimum())));
+    slider->setSliderPosition(
+        qRound(slider->minimum() + share * (slider->maximum() - slider->minimum())));
     slider->triggerAction(QAbstractSlider::SliderMove);
 }
 
@@ -78,8 +79,10 @@ class SoundOutputTest : public QObject {
             const double expected = share * share * share;
             const QString said =
                 QString("share %1: ratio %2, expected %3").arg(share).arg(ratio).arg(expected);
-            if (share == 0.0) QVERIFY2(rms < 1e-4, qPrintable(said));
-            else QVERIFY2(std::abs(ratio - expected) < 0.05 * expected, qPrintable(said));
+            if (share == 0.0)
+                QVERIFY2(rms < 1e-4, qPrintable(said));
+            else
+                QVERIFY2(std::abs(ratio - expected) < 0.05 * expected, qPrintable(said));
         }
         // All of it was heard while the recording played.
         QVERIFY(!m_window->Enabled(ChannelBox(0)));
