@@ -35,6 +35,8 @@ bool CKorvoMediaPlayerDlg::ShowQuad() {
         graph->FitVideoToPane(PaneOf(channel, false));
     }
     if (recording->audioGraph) {
+        // Its events tell the window when its output goes away.
+        recording->audioGraph->SetEventWindow(this);
         Shown().SetSound(recording->audioGraph.get());
         m_session->AttachSound();
         Shown().SetSoundInView(true);
@@ -68,6 +70,8 @@ bool CKorvoMediaPlayerDlg::ShowSingle() {
     graph->FitVideoToPane(PaneOf(0, true));
     Shown().SetInView(0, true);
     if (recording->audioGraph) {
+        // Its events tell the window when its output goes away.
+        recording->audioGraph->SetEventWindow(this);
         Shown().SetSound(recording->audioGraph.get());
         m_session->AttachSound();
         Shown().SetSoundInView(true);

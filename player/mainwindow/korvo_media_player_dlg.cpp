@@ -14,6 +14,7 @@
 #include "player/mainwindow/program_strings.h"
 #include "player/mainwindow/resource_images.h"
 #include "player/mainwindow/window_messages.h"
+#include "player/playback/devices/audio_device_watch.h"
 #include "platform/message_box.h"
 
 using namespace korvo::mainwindow;
@@ -43,11 +44,13 @@ CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory
 
 CKorvoMediaPlayerDlg::~CKorvoMediaPlayerDlg() {
     qApp->removeEventFilter(this);
+    m_deviceWatch.reset();
     // No graph may outlive the panes its pictures sit in.
     ForgetTimeline();
     m_session.reset();
     if (m_probe) m_probe->DestroyGraph();
     for (GstElement* device : m_audioDevices) gst_object_unref(device);
+    for (GstElement* device : m_retiredAudioDevices) gst_object_unref(device);
 }
 
 int CKorvoMediaPlayerDlg::DoModal() {

@@ -35,6 +35,12 @@ class QAction;
 class QCheckBox;
 class QSlider;
 
+namespace korvo::playback {
+struct AudioDeviceCandidate;
+struct AudioRenderer;
+class AudioDeviceWatch;
+}  // namespace korvo::playback
+
 namespace korvo::mainwindow {
 class PopupMenuMessage;
 class ActivityStrips;
@@ -241,6 +247,41 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void FillAudioDeviceMenu();
     // Names of m_audioDevices, index for index.
     std::vector<std::string> m_audioDeviceNames;
+
+    // Outputs plugged in or taken out while the window runs
+    // (audio_devices.cpp). m_audioDevice is the output in use: the system's
+    // default until one is chosen.
+    struct AudioDeviceFacts {
+        std::string device;  // the device's own name, empty when unknown
+        bool isDefault = false;
+    };
+    void WatchAudioDevices();
+    void OnAudioDeviceChange(const korvo::playback::AudioDeviceCandidate& output, bool added);
+    void AddAudioDevice(korvo::playback::AudioRenderer& device);
+    void RemoveAudioDevice(int k);
+    int FindAudioDevice(const korvo::playback::AudioRenderer& device) const;
+    int DefaultAudioDevice() const;
+    void TakeDefault(const korvo::playback::AudioRenderer& device);
+    // Facts of m_audioDevices, index for index.
+    std::vector<AudioDeviceFacts> m_audioDeviceFacts;
+    // Renderers of outputs taken out: a sound graph may still hold one.
+    std::vector<GstElement*> m_retiredAudioDevices;
+    // An output was chosen from the menu (else the default plays).
+    bool m_audioDeviceChosen = false;
+    std::unique_ptr<korvo::playback::AudioDeviceWatch> m_deviceWatch;
+    // The watch's first start is still being announced.
+    bool m_audioDevicesListing = false;
+
+    // The sound's output went away while the pictures go on
+    // (sound_output.cpp): said once, and the sound graph rebuilt on the
+    // output in use when one is there again.
+    void CheckSoundOutput();
+    void RestoreSound();
+    bool RebuildSound(ChannelGraph& sound);
+    void EndSoundLoss();
+    void OnSoundRetry();
+    bool m_soundLost = false;
+    class QTimer* m_soundRetry = nullptr;
     class QLabel* m_statusText = nullptr;
 
     // AVI export (avi_export_commands.cpp): the selected channels one after

@@ -10,6 +10,7 @@
 #include "player/mainwindow/control_ids.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/resource_images.h"
+#include "player/mainwindow/volume_scale.h"
 #include "player/mainwindow/window_messages.h"
 
 using namespace korvo::mainwindow;
@@ -72,7 +73,7 @@ void CKorvoMediaPlayerDlg::OnMute() {
 void CKorvoMediaPlayerDlg::OnHScroll(QSlider* bar) {
     const int id = bar->objectName().toInt();
     if (id == kIdcVolume) {
-        m_session->SetVolume(bar->value() - kVolumeRange);
+        m_session->SetVolume(VolumeLevelAt(bar->sliderPosition(), kVolumeRange));
         return;
     }
     if (id != kIdcTrackbar) return;
@@ -110,6 +111,7 @@ long CKorvoMediaPlayerDlg::OnGraphNotify(long tag) {
     if (tag == kAviExportTag) OnAviGraphNotify();
     const bool wasRunning = Shown().Running() != 0;
     m_session->ProcessGraphEvents();
+    CheckSoundOutput();
     if (wasRunning && Shown().Running() == 0) EnableControl(kIdcTrackbar, true);
     ShowSessionState();
     return 0;

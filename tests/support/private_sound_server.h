@@ -91,8 +91,9 @@ class PrivateSoundServer {
         return Pactl("load-module module-null-sink sink_name=" + name);
     }
     int RemoveSink(const std::string& name) {
+        // pactl ends each module's arguments with a tab.
         return Pactl("unload-module $(pactl list short modules | awk '/sink_name=" + name +
-                     "( |$)/ {print $1}')");
+                     "([ \\t]|$)/ {print $1}')");
     }
 
     // Runs `pactl ARGS` against this server; its exit status.

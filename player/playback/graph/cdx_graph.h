@@ -96,6 +96,7 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     // Drains the event queue: 2 after completion (graph paused at 0 s), 0
     // after an abort (graph stopped at 0 s), 1 when the queue ran empty.
     int ProcessGraphEvents() override;
+    bool TakeOutputLoss() override;
 
     // Volume in hundredths of a decibel: 0 full, -10000 silence.
     long GetVolume() override;

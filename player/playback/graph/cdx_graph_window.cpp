@@ -64,6 +64,10 @@ int CDXGraph::ProcessGraphEvents() {
     return 1;
 }
 
+bool CDXGraph::TakeOutputLoss() {
+    return mMediaEvent && mMediaEvent->TakeOutputLoss();
+}
+
 long CDXGraph::GetVolume() {
     return mVolumeLevel;
 }

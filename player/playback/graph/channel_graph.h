@@ -54,6 +54,10 @@ class ChannelGraph {
     virtual bool FitVideoToPane(QWidget* pane) = 0;
     virtual bool SetEventWindow(QObject* window) = 0;
     virtual int ProcessGraphEvents() = 0;
+    // True once after the graph's renderer failed because its output went
+    // away (the sound server or the device); its events were announced as
+    // any error is.
+    virtual bool TakeOutputLoss() { return false; }
 
     virtual long GetVolume() = 0;
     virtual void SetVolume(long volume) = 0;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <utility>
 
 #include "player/playback/graph/graph_event.h"
 
@@ -18,6 +19,11 @@ bool GraphEventQueue::Take(long& code) {
     code = mEvents.front();
     mEvents.pop_front();
     return true;
+}
+
+bool GraphEventQueue::TakeOutputLoss() {
+    std::lock_guard<std::mutex> hold(mLock);
+    return std::exchange(mOutputLost, false);
 }
 
 void GraphEventQueue::Queue(long code) {
@@ -37,6 +43,11 @@ void GraphEventQueue::OnBusMessage(GstMessage* message) {
             GST_WARNING_OBJECT(GST_MESSAGE_SRC(message), "playback aborted: %s",
                                error != nullptr ? error->message : "stream error");
             g_clear_error(&error);
+            GstObject* source = GST_MESSAGE_SRC(message);
+            if (source != nullptr && GST_OBJECT_FLAG_IS_SET(source, GST_ELEMENT_FLAG_SINK)) {
+                std::lock_guard<std::mutex> hold(mLock);
+                mOutputLost = true;
+            }
             Queue(EC_USERABORT);
             break;
         }

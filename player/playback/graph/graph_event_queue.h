@@ -25,8 +25,12 @@ class GraphEventQueue : public BusListener {
     void SetNotifyWindow(QObject* window);
     // Takes the oldest event code; false when the queue is empty.
     bool Take(long& code);
+    // True once after a renderer (a sink element) failed: the output it
+    // plays to went away, as when the sound server is gone.
+    bool TakeOutputLoss();
 
-    // The end of the stream and errors become events.
+    // The end of the stream and errors become events; an error of a sink
+    // element also marks the output lost.
     void OnBusMessage(GstMessage* message) override;
 
   private:
@@ -34,6 +38,7 @@ class GraphEventQueue : public BusListener {
 
     std::mutex mLock;
     std::deque<long> mEvents;
+    bool mOutputLost = false;
     QObject* mWindow = nullptr;
 };
 
