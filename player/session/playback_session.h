@@ -113,6 +113,9 @@ class PlaybackSession {
     ShownChannels m_shown;
     int m_audioChannel = -1;
     long m_savedVolume = 0;
+    // Progress ticks on which the sound was found apart from the pictures.
+    int m_soundApartTicks = 0;
+    void KeepSoundInStep(double pictures);
     std::function<void()> m_beforeClose;
 };
 

@@ -2,6 +2,7 @@
 // channels and the sound, all in recording time: each graph is sent to
 // that time as its own file counts it.
 #include <algorithm>
+#include <cmath>
 
 #include "player/session/playback_session.h"
 
@@ -9,6 +10,8 @@ namespace korvo::session {
 namespace {
 
 constexpr int kGraphCompleted = 2;
+// Sound and pictures further apart than this are put back in step.
+constexpr double kSoundApartSeconds = 0.1;
 
 }  // namespace
 
@@ -129,6 +132,7 @@ void PlaybackSession::Tick(bool thumbBusy) {
             position = 0.0;
         m_shown.SetCurTime(position);
         if (m_shown.TotalTime() > 0.0f && !thumbBusy) m_shown.SetTrackbar(m_shown.PositionOf(position));
+        if (lowest != nullptr) KeepSoundInStep(position);
     }
     if (m_shown.Running() == 0) {
         for (int i = 0; i < kChannels; ++i) m_shown.EnableBox(i, m_shown.InView(i) && HasCurrentFile());
@@ -163,6 +167,29 @@ double PlaybackSession::CurrentSeconds() const {
     ChannelGraph* graph = channel >= 0 ? m_shown.GraphOf(channel) : nullptr;
     if (graph != nullptr && m_shown.ChannelSeconds(channel, *graph, at)) return at;
     return static_cast<double>(m_shown.CurTime());
+}
+
+// A sound output can stall (a sound server that has just come back, a
+// machine too busy to feed it) and then plays behind the pictures for
+// good. Found this far apart on two ticks running, the sound is put back
+// where the pictures are; it joins them at the group's next start.
+void PlaybackSession::KeepSoundInStep(double pictures) {
+    ChannelGraph* sound = m_shown.SoundChecked() ? m_shown.Sound() : nullptr;
+    double heard = 0.0;
+    if (sound == nullptr || !sound->IsRunning() || !sound->GetPositionSeconds(heard)) {
+        m_soundApartTicks = 0;
+        return;
+    }
+    heard += m_shown.Clock().SoundLateness();
+    if (std::abs(heard - pictures) < kSoundApartSeconds || heard >= m_shown.TotalTime()) {
+        m_soundApartTicks = 0;
+        return;
+    }
+    if (++m_soundApartTicks < 2) return;
+    m_soundApartTicks = 0;
+    sound->Pause();
+    m_shown.SeekSound(pictures);
+    sound->Run();
 }
 
 }  // namespace korvo::session

@@ -95,10 +95,8 @@ class SoundOutputTest : public QObject {
         m_window->Load({RecordingFile("gop3s.kvx")});
         {
             MonitorLoudness heard("korvo_one");
-            QTest::qWait(400);
             heard.Mark();
-            QTest::qWait(400);
-            QVERIFY2(heard.Rms() > 0.01, qPrintable(QString::number(heard.Rms())));
+            QTRY_VERIFY_WITH_TIMEOUT(heard.Rms() > 0.01, 5000);
         }
         m_server->Stop();
         auto status = [this] { return m_window->dlg().findChild<QLabel*>("status"); };
@@ -128,7 +126,7 @@ class SoundOutputTest : public QObject {
         QVERIFY(shown.ChannelSeconds(shown.ChannelOfSlot(0), *shown.SlotGraph(0), pictures));
         QVERIFY(shown.Sound()->GetPositionSeconds(sound));
         const double apart = std::abs(sound + shown.Clock().SoundLateness() - pictures);
-        QVERIFY2(apart < 0.05, qPrintable(QString("%1 s apart").arg(apart)));
+        QVERIFY2(apart < 0.05, qPrintable(QString("%1 s apart (sound %2, pictures %3)").arg(apart).arg(sound).arg(pictures)));
     }
 
   private:

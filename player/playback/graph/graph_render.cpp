@@ -87,7 +87,7 @@ HRESULT RenderVideo(GstBin* graph, GstPad* pad, FrameSlot* frames) {
 
 void FollowTheClockAsSet(GstBin*, GstBin*, GstElement* element, gpointer) {
     if (GST_IS_AUDIO_BASE_SINK(element))
-        g_object_set(element, "slave-method", GST_AUDIO_BASE_SINK_SLAVE_NONE, "buffer-time", (gint64)1000000, nullptr);
+        g_object_set(element, "slave-method", GST_AUDIO_BASE_SINK_SLAVE_NONE, nullptr);
 }
 
 HRESULT RenderAudio(GstBin* graph, GstPad* pad) {

@@ -156,6 +156,9 @@ void PipelineTransport::ReopenOutput() {
 
 void PipelineTransport::ReturnAfterReopen() {
     mReopening = false;
+    mLead.Opened(mPipeline);
+    // Prerolled from the start, a stream that stood there is back already.
+    if (mSegmentStart == 0 && mRate == 1.0) return;
     gst_element_seek(mPipeline, mRate, GST_FORMAT_TIME,
                      static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                      GST_SEEK_TYPE_SET, mSegmentStart, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
@@ -185,6 +188,7 @@ GstClockTime PipelineTransport::OwnLatency() const {
 
 void PipelineTransport::StartAt(GstClockTime base, GstClockTime latency) {
     gst_pipeline_set_latency(GST_PIPELINE(mPipeline), latency);
+    mLead.Apply(mPipeline, base + latency);
     // A lead-in moves the base time past the start.
     gst_element_set_base_time(mPipeline, static_cast<GstClockTime>(
                                              static_cast<gint64>(base) - mRunningAtHold));

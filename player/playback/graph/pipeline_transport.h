@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "player/playback/graph/output_lead.h"
 #include "player/playback/graph/pipeline_bus.h"
 #include "player/playback/graph/preroll_wait.h"
 #include "player/playback/graph/start_group.h"
@@ -126,6 +127,7 @@ class PipelineTransport : public QObject, public BusListener {
     // and the stream goes back to mSegmentStart once it has.
     bool mReopen = false;
     bool mReopening = false;
+    OutputLead mLead;
 };
 
 // The clock every graph runs on.
