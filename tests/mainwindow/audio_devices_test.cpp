@@ -52,17 +52,6 @@ QString Ticked(QMenu* menu) {
     return ticked;
 }
 
-// What an output plays over half a second, once the sound has had time to
-// reach it.
-double Loudness(const std::string& sink) {
-    MonitorLoudness heard(sink);
-    if (!heard.running()) return -1.0;
-    QTest::qWait(300);
-    heard.Mark();
-    QTest::qWait(500);
-    return heard.Rms();
-}
-
 }  // namespace
 
 class AudioDevicesTest : public QObject {
@@ -102,13 +91,13 @@ class AudioDevicesTest : public QObject {
     void chosenOutputGetsTheTickAndTheSound() {
         OpenWindow();
         m_window->Load({RecordingFile("gop3s.kvx")});
-        QTRY_VERIFY_WITH_TIMEOUT(Loudness("korvo_one") > 0.01, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_one") > 0.01, 5000);
         QMenu* menu = AudioMenu(m_window->dlg());
         Choose(menu, "Null Output (korvo_two)");
         QCOMPARE(Ticked(menu), QString("Null Output (korvo_two)"));
         m_window->Click(kIdcPlay);
-        QTRY_VERIFY_WITH_TIMEOUT(Loudness("korvo_two") > 0.01, 5000);
-        QVERIFY(Loudness("korvo_one") < 1e-4);
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_two") > 0.01, 5000);
+        QVERIFY(LoudnessOf("korvo_one") < 1e-4);
     }
 
     // An output plugged in joins at the end; taking out one before the
@@ -143,11 +132,11 @@ class AudioDevicesTest : public QObject {
         QMenu* menu = AudioMenu(m_window->dlg());
         Choose(menu, "Null Output (korvo_two)");
         m_window->Click(kIdcPlay);
-        QTRY_VERIFY_WITH_TIMEOUT(Loudness("korvo_two") > 0.01, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_two") > 0.01, 5000);
         QCOMPARE(m_server->RemoveSink("korvo_two"), 0);
         QTRY_COMPARE(Entries(menu), QStringList({"Null Output"}));
         QCOMPARE(Ticked(menu), QString("Null Output"));
-        QTRY_VERIFY_WITH_TIMEOUT(Loudness("korvo_one") > 0.01, 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_one") > 0.01, 6000);
         QVERIFY(!m_window->Enabled(korvo::mainwindow::ChannelBox(0)));  // still playing
     }
 

@@ -8,6 +8,8 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include <QTest>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -90,3 +92,14 @@ class MonitorLoudness {
     long long m_count = 0;
     long long m_limit = -1;
 };
+
+// What `sink` plays over half a second, once the sound has had time to
+// reach it; -1 when its monitor cannot be recorded. Runs the event loop.
+inline double LoudnessOf(const std::string& sink) {
+    MonitorLoudness heard(sink);
+    if (!heard.running()) return -1.0;
+    QTest::qWait(300);
+    heard.Mark();
+    QTest::qWait(500);
+    return heard.Rms();
+}

@@ -112,7 +112,7 @@ class SoundOutputTest : public QObject {
         const int played = m_window->TrackbarValue();
 
         QVERIFY(m_server->Start());
-        QTRY_VERIFY_WITH_TIMEOUT(Heard("korvo_one") > 0.01, 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_one") > 0.01, 6000);
         QVERIFY(m_window->TrackbarValue() > played);
         QVERIFY(!m_window->Enabled(ChannelBox(0)));  // still playing
         // In step: once the new output has settled, the sound's pipeline
@@ -130,16 +130,6 @@ class SoundOutputTest : public QObject {
     }
 
   private:
-    // Loudness of half a second on `sink`'s monitor.
-    static double Heard(const std::string& sink) {
-        MonitorLoudness heard(sink);
-        if (!heard.running()) return -1.0;
-        QTest::qWait(300);
-        heard.Mark();
-        QTest::qWait(500);
-        return heard.Rms();
-    }
-
     std::unique_ptr<PrivateSoundServer> m_server;
     std::unique_ptr<WindowHarness> m_window;
 };

@@ -2,8 +2,9 @@
 // private server's null outputs are recorded from their monitors and the
 // recording placed in ffmpeg's decode of the split's sound; the pane's
 // pictures are read while it plays and placed in ffmpeg's decode of the
-// channel's file. After an open, a seek, Pause and Play, Stop and Play, a
-// speed change back to normal and a choice of output followed by Play,
+// channel's file. After an open (the first of the process and another), a
+// seek, Pause and Play, Stop and Play, a speed change back to normal and a
+// choice of output followed by Play (another, the same, the first again),
 // every half second of sound is heard within 40 ms of the pictures (so it
 // neither starts late nor is pulled into step by skips).
 #include <QDir>

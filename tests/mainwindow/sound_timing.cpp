@@ -6,8 +6,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "reference_frames.h"
 
@@ -200,7 +198,6 @@ bool SoundEpoch(const SoundStretch& heard, const std::vector<float>& decoded, Gs
                 GstClockTime& epoch) {
     const std::vector<float>& h = heard.samples;
     if (h.empty() || decoded.size() < h.size() || heard.time < near) return false;
-    if (std::getenv("KORVO_SOUND_TRACE")) std::fprintf(stderr, "piece at %.3f: ", heard.time / 1e9);
     // The sound repeats itself over seconds: only lags near the expected
     // one are looked at.
     const gint64 expected = static_cast<gint64>((heard.time - near) * kMeasureRate / GST_SECOND);
@@ -227,9 +224,6 @@ bool SoundEpoch(const SoundStretch& heard, const std::vector<float>& decoded, Gs
             bestLag = lag;
         }
     }
-    if (std::getenv("KORVO_SOUND_TRACE"))
-        std::fprintf(stderr, "fit %.3f, %lld ms from expected\n", best,
-                     static_cast<long long>((bestLag - expected) * 1000 / kMeasureRate));
     if (best < kFits) return false;
     epoch = heard.time - static_cast<GstClockTime>(bestLag) * GST_SECOND / kMeasureRate;
     return true;
