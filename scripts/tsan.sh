@@ -6,7 +6,8 @@
 #   scripts/tsan.sh [--build DIR] [CTEST_ARGS...]
 #
 # The build (KORVO_TSAN) holds only what the tests labelled playback or
-# mainwindow need. Every report is kept in BUILD/tsan-reports/, and the
+# mainwindow need; those labelled timing (sound against pictures in
+# milliseconds) are left out, as the sanitizer's slowdown is not ours. Every report is kept in BUILD/tsan-reports/, and the
 # summary names each distinct one by the first frames of our own code.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,7 +45,7 @@ export G_SLICE=always-malloc
 export LD_PRELOAD=$BUILD/tsan-clone.so
 status=0
 nice -n 19 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 1200 \
-  -L 'playback|mainwindow' "$@" || status=$?
+  -L 'playback|mainwindow' -LE timing "$@" || status=$?
 unset LD_PRELOAD
 
 # A report starts with WARNING; anything else the sanitizer wrote (a death
