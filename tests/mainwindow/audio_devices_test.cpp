@@ -19,6 +19,9 @@ using korvo::test::PrivateSoundServer;
 
 namespace {
 
+// Generous for the sanitizer builds; a sound heard sooner ends the wait.
+constexpr int kHeardWithin = 20000;
+
 QMenu* AudioMenu(CKorvoMediaPlayerDlg& dlg) {
     for (QAction* item : korvo::mainwindow::GetSubMenu(dlg.Menu(), 0)->actions())
         if (item->menu() && item->menu()->title() == "Audio Device") return item->menu();
@@ -91,12 +94,12 @@ class AudioDevicesTest : public QObject {
     void chosenOutputGetsTheTickAndTheSound() {
         OpenWindow();
         m_window->Load({RecordingFile("gop3s.kvx")});
-        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_one") > 0.01, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_one") > 0.01, kHeardWithin);
         QMenu* menu = AudioMenu(m_window->dlg());
         Choose(menu, "Null Output (korvo_two)");
         QCOMPARE(Ticked(menu), QString("Null Output (korvo_two)"));
         m_window->Click(kIdcPlay);
-        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_two") > 0.01, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_two") > 0.01, kHeardWithin);
         QVERIFY(LoudnessOf("korvo_one") < 1e-4);
     }
 
@@ -129,14 +132,17 @@ class AudioDevicesTest : public QObject {
     void soundGoesToTheDefaultWhenItsOutputIsTakenOut() {
         OpenWindow();
         m_window->Load({RecordingFile("gop3s.kvx")});
+        // Open and playing first: a choice while the recording still opens
+        // is not taken.
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_one") > 0.01, kHeardWithin);
         QMenu* menu = AudioMenu(m_window->dlg());
         Choose(menu, "Null Output (korvo_two)");
         m_window->Click(kIdcPlay);
-        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_two") > 0.01, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_two") > 0.01, kHeardWithin);
         QCOMPARE(m_server->RemoveSink("korvo_two"), 0);
         QTRY_COMPARE(Entries(menu), QStringList({"Null Output"}));
         QCOMPARE(Ticked(menu), QString("Null Output"));
-        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_one") > 0.01, 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(LoudnessOf("korvo_one") > 0.01, kHeardWithin);
         QVERIFY(!m_window->Enabled(korvo::mainwindow::ChannelBox(0)));  // still playing
     }
 
