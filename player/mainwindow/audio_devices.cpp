@@ -67,18 +67,8 @@ void CKorvoMediaPlayerDlg::OnAudioDevice(int id) {
     m_audioDevice = k;
     m_audioDeviceChosen = true;
     EndSoundLoss();
-    const std::string path = sound->mFilePath;
-    sound->SetEventWindow(nullptr);
-    sound->DestroyGraph();
-    if (!sound->CreateGraph(this)) return;
-    sound->SetEventWindow(this);
-    sound->SetAudioRender(m_audioDevices[k]);
-    // Rendering prerolls with the event loop running.
-    m_busy = true;
-    // The sound of an AV-sync recording is carried by a channel's file.
-    if (IsContainerPath(path)) sound->RenderSoundOf(path);
-    else sound->RenderChannelFile(path);
-    EndBusy();
+    if (!RecreateSoundGraph(*sound)) return;
+    RenderSoundGraph(*sound);
 
     OnPause();
     for (int slot = 0; slot < korvo::session::kChannels; ++slot) {
@@ -102,20 +92,34 @@ void CKorvoMediaPlayerDlg::OnUpdateAudioDevice(QAction* item, int id) {
 // The sound graph rebuilt on the output in use, with the window's events;
 // false when it cannot be built or its output fails at once.
 bool CKorvoMediaPlayerDlg::RebuildSound(ChannelGraph& sound) {
-    const std::string path = sound.mFilePath;
+    if (!RecreateSoundGraph(sound)) return false;
+    const bool rendered = RenderSoundGraph(sound);
+    Shown().MatchSpeed(&sound);
+    return rendered && !sound.TakeOutputLoss();
+}
+
+// A new, empty graph for the sound, with the window's events.
+bool CKorvoMediaPlayerDlg::RecreateSoundGraph(ChannelGraph& sound) {
     sound.SetEventWindow(nullptr);
     sound.DestroyGraph();
     if (!sound.CreateGraph(this)) return false;
     sound.SetEventWindow(this);
+    return true;
+}
+
+// The sound rendered on the chosen output (the system's default until one
+// is chosen); rendering prerolls with the event loop running.
+bool CKorvoMediaPlayerDlg::RenderSoundGraph(ChannelGraph& sound) {
+    const std::string path = sound.mFilePath;
     const bool chosen =
         m_audioDeviceChosen && m_audioDevice < static_cast<int>(m_audioDevices.size());
     sound.SetAudioRender(chosen ? m_audioDevices[m_audioDevice] : nullptr);
     m_busy = true;
+    // The sound of an AV-sync recording is carried by a channel's file.
     const bool rendered =
         IsContainerPath(path) ? sound.RenderSoundOf(path) : sound.RenderChannelFile(path);
     EndBusy();
-    Shown().MatchSpeed(&sound);
-    return rendered && !sound.TakeOutputLoss();
+    return rendered;
 }
 
 // The monitor's probe at start may not know the system's default (the

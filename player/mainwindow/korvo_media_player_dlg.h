@@ -278,6 +278,8 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void CheckSoundOutput();
     void RestoreSound();
     bool RebuildSound(ChannelGraph& sound);
+    bool RecreateSoundGraph(ChannelGraph& sound);
+    bool RenderSoundGraph(ChannelGraph& sound);
     void EndSoundLoss();
     void OnSoundRetry();
     bool m_soundLost = false;

@@ -179,9 +179,7 @@ PipelineTransport::Course PipelineTransport::Heading() const {
 GstClockTime PipelineTransport::OwnLatency() const {
     GstQuery* query = gst_query_new_latency();
     GstClockTime least = 0;
-    gboolean live = FALSE;
-    if (!gst_element_query(mPipeline, query)) least = 0;
-    else gst_query_parse_latency(query, &live, &least, nullptr);
+    if (gst_element_query(mPipeline, query)) gst_query_parse_latency(query, nullptr, &least, nullptr);
     gst_query_unref(query);
     return GST_CLOCK_TIME_IS_VALID(least) ? least : 0;
 }
@@ -220,8 +218,10 @@ void PipelineTransport::OnBusMessage(GstMessage* message) {
 void PipelineTransport::OnStateMessage() {
     // The reopened output has prerolled from the start: the seek back
     // prerolls again, and the start waits for that.
-    if (mReopening && gst_element_get_state(mPipeline, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC)
+    if (mReopening &&
+        gst_element_get_state(mPipeline, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC) {
         ReturnAfterReopen();
+    }
     mPrerollWait.Wake();
     if (mWantsPlay && !mPlaying && mGroup) mGroup->Check();
 }
