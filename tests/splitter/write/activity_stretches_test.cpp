@@ -30,8 +30,12 @@ class Channel {
         return *this;
     }
     kvx_channel_activity Figures() const {
-        return {static_cast<uint32_t>(m_bytes.size()), m_bytes.data(), m_pictures.data(),
-                m_keyBytes.data(), m_keyPictures.data(), 0};
+        return {static_cast<uint32_t>(m_bytes.size()),
+                m_bytes.data(),
+                m_pictures.data(),
+                m_keyBytes.data(),
+                m_keyPictures.data(),
+                0};
     }
     uint64_t Bytes(uint32_t second) const { return m_bytes[second]; }
 
@@ -95,11 +99,17 @@ std::vector<Case> Cases() {
         {"noisy channel alone", noisy, ""},
         {"all quiet", Channel().Seconds(20, 46), ""},
         {"all busy", Channel().Seconds(20, 800), ""},
-        {"busy less than half the time",
-         Channel().Seconds(5, 46).Seconds(7, 900).Seconds(8, 46), "5-12 "},
+        {"busy less than half the time", Channel().Seconds(5, 46).Seconds(7, 900).Seconds(8, 46),
+         "5-12 "},
         {"gaps of two seconds joined",
-         Channel().Seconds(5, 46).Seconds(1, 800).Seconds(2, 46).Seconds(1, 800).Seconds(1, 46)
-             .Seconds(1, 800).Seconds(10, 46),
+         Channel()
+             .Seconds(5, 46)
+             .Seconds(1, 800)
+             .Seconds(2, 46)
+             .Seconds(1, 800)
+             .Seconds(1, 46)
+             .Seconds(1, 800)
+             .Seconds(10, 46),
          "5-11 "},
         {"gap of three seconds apart",
          Channel().Seconds(5, 46).Seconds(1, 800).Seconds(3, 46).Seconds(1, 800).Seconds(10, 46),
