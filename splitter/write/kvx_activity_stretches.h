@@ -29,11 +29,13 @@
 //      little (leaves, traffic far off) varies from second to second; five
 //      spreads lie beyond that variation;
 //    - level * kMinRatio (2): in a very still scene the predicted pictures
-//      are all about the same few dozen bytes and the spread is near 0, so
-//      without this one a second a few bytes larger would count;
-//    - level + kMinRiseBytes (32): where the quiet pictures are tiny,
-//      twice their size is still only sensor noise or a ticking time
-//      overlay; 32 bytes a picture is about one changed block of 16x16.
+//      are all about the same few dozen bytes (46 for the simulator's
+//      colour bars at 320x240) and the spread is near 0, so without this
+//      one a second a few bytes larger would count;
+//    - level + kMinRiseBytes (32): where the quiet pictures are tinier
+//      still, twice their size is only a few bytes more, as little as a
+//      ticking time overlay or sensor noise adds; a rise of at least 32
+//      bytes a picture is asked for besides.
 // 4. Active seconds with at most kMaxGapSeconds (2) quiet seconds between
 //    them form one stretch: a person who stops for a moment while crossing
 //    the scene is one event, not two.
