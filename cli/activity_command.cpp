@@ -1,7 +1,9 @@
 // kvxsplit --activity: the activity figures the split gathers, as CSV, for
-// scripts that look for the seconds where a channel moves.
+// scripts that look for the seconds where a channel moves; with --events the
+// stretches of activity found in them instead.
 #include <cstdio>
 
+#include "cli/activity_events.h"
 #include "cli/commands.h"
 #include "splitter/read/kvx.h"
 #include "splitter/write/kvx_activity.h"
@@ -25,11 +27,12 @@ void PrintActivity() {
 }  // namespace
 
 int RunActivity(const Args& args) {
-    if (args.size() != 1) {
+    const bool events = !args.empty() && args[0] == "--events";
+    if (args.size() != (events ? 2u : 1u)) {
         PrintUsage();
         return 2;
     }
-    const char* path = args[0].c_str();
+    const char* path = args.back().c_str();
     int rc = kvx_open_recording(path);
     // The split without writing gathers the same figures a split does.
     if (rc == KVX_SUCCESS) rc = kvx_check_streams(g_current_recording);
@@ -38,8 +41,13 @@ int RunActivity(const Args& args) {
         std::fprintf(stderr, "kvxsplit: %s: %s (%d)\n", path, kvx_result_name(rc), rc);
         return 1;
     }
-    PrintActivity();
-    return 0;
+    if (!events) {
+        PrintActivity();
+        return 0;
+    }
+    if (PrintActivityEvents()) return 0;
+    std::fprintf(stderr, "kvxsplit: %s: %s\n", path, kvx_result_name(KVX_ERROR_OUTOFMEM));
+    return 1;
 }
 
 }  // namespace kvxsplit

@@ -13,7 +13,7 @@ using Args = std::vector<std::string>;
 // kvxsplit --info [--av-sync] RECORDING
 int RunInfo(const Args& args);
 
-// kvxsplit --activity RECORDING
+// kvxsplit --activity [--events] RECORDING
 int RunActivity(const Args& args);
 
 // kvxsplit --cut CHANNEL_FILE OUTPUT START_MS END_MS

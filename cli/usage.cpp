@@ -7,7 +7,7 @@ namespace kvxsplit {
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: kvxsplit --info [--av-sync] RECORDING\n"
-        "       kvxsplit --activity RECORDING\n"
+        "       kvxsplit --activity [--events] RECORDING\n"
         "       kvxsplit --cut CHANNEL_FILE OUTPUT START_MS END_MS\n"
         "       kvxsplit [--av-sync] [--keep-partial] [--salvage] RECORDING FOLDER\n"
         "       kvxsplit --help | --version\n"
@@ -18,6 +18,13 @@ void PrintUsage(std::FILE* out) {
         "                  where each file begins on the recording's clock\n"
         "  --activity      print, as CSV (channel,second,pictures,bytes), the coded\n"
         "                  size of each channel's pictures per second of its play time\n"
+        "  --events        with --activity: print instead, as CSV\n"
+        "                  (channel,start,end,peak), each stretch of seconds in which\n"
+        "                  a channel's predicted pictures code clearly larger than\n"
+        "                  while its scene is quiet; start and end in seconds on the\n"
+        "                  recording's clock (a camera switched on late counts from\n"
+        "                  its start there), peak the most coded bytes of one second\n"
+        "                  of the stretch\n"
         "  --cut           write OUTPUT (never replacing a file) with the pictures of a\n"
         "                  channel file the split made, from its key picture at or\n"
         "                  before START_MS to END_MS (play time), without re-encoding\n"

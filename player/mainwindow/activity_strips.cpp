@@ -14,6 +14,8 @@ namespace {
 
 const QColor kStill(236, 236, 236);
 const QColor kBusy(190, 40, 0);
+// Seconds in a stretch of activity: where Next and Previous activity go.
+const QColor kStretch(30, 110, 220);
 
 QColor Shade(double share) {
     const double s = std::clamp(share, 0.0, 1.0);
@@ -36,12 +38,24 @@ std::uint64_t Busiest(const korvo::recording::ChannelActivity& channel, double f
     return most;
 }
 
+// Whether a column of pixels from `from` to `to` (recording time) touches
+// a stretch of activity.
+bool TouchesStretch(const korvo::recording::ChannelActivity& channel, double from, double to) {
+    from -= channel.startSeconds;
+    to -= channel.startSeconds;
+    for (const korvo::recording::ActivityStretch& s : channel.stretches)
+        if (from < s.endSecond && to > s.firstSecond) return true;
+    return false;
+}
+
 }  // namespace
 
 ActivityStrips::ActivityStrips(QSlider* bar) : QWidget(bar), m_bar(bar) {
     bar->installEventFilter(this);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Activity of channels 1 to 4: click to go there"));
+    setToolTip(
+        QStringLiteral("Activity of channels 1 to 4: click to go there. Blue: "
+                       "stretches of activity, where Ctrl+Right and Ctrl+Left go"));
     FollowBar();
     hide();
 }
@@ -84,7 +98,13 @@ void ActivityStrips::PaintStrip(QPainter& painter, const TrackbarScale& scale,
     const int from = static_cast<int>(std::floor(scale.XOf(0.0)));
     const int to = static_cast<int>(std::ceil(scale.XOf(m_total)));
     for (int x = from; x <= to; ++x) {
-        const std::uint64_t most = Busiest(channel, scale.SecondsAt(x), scale.SecondsAt(x + 1));
+        const double begin = scale.SecondsAt(x);
+        const double end = scale.SecondsAt(x + 1);
+        if (TouchesStretch(channel, begin, end)) {
+            painter.fillRect(x, top, 1, kStripHeight, kStretch);
+            continue;
+        }
+        const std::uint64_t most = Busiest(channel, begin, end);
         painter.fillRect(x, top, 1, kStripHeight, Shade(static_cast<double>(most) / peak));
     }
 }

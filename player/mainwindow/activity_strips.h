@@ -1,8 +1,9 @@
 // The activity timeline: along the lower edge of the trackbar, one thin
 // strip per channel whose shade at each place shows how many coded bytes
 // that channel's pictures took in that second, against the busiest second
-// of the recording: a still scene stays pale, motion turns dark. A click
-// asks to go to the time under the cursor.
+// of the recording: a still scene stays pale, motion turns dark. Seconds in
+// a stretch of activity are blue. A click asks to go to the time under the
+// cursor.
 #pragma once
 
 #include <QWidget>

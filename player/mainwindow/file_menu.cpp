@@ -11,6 +11,28 @@ void AddCommand(QMenu* menu, const char* text, int id, const QKeySequence& short
     action->setShortcut(shortcut);
 }
 
+// The jumps between stretches of activity. Their keys are the window's
+// own, as for the still pictures: the items only name them, and their
+// tips say what they do.
+void AddActivityCommands(QMenu* menu) {
+    const struct {
+        const char* text;
+        int id;
+        const char* tip;
+    } items[] = {
+        {"Next activity\tCtrl+Right", kCmdNextActivity,
+         "Go to where activity next begins in a shown channel (blue on the activity strips)"},
+        {"Previous activity\tCtrl+Left", kCmdPreviousActivity,
+         "Go back to where activity began before now in a shown channel"},
+    };
+    menu->setToolTipsVisible(true);
+    for (const auto& item : items) {
+        AddCommand(menu, item.text, item.id, QKeySequence());
+        menu->actions().last()->setToolTip(QString::fromLatin1(item.tip));
+        menu->actions().last()->setStatusTip(QString::fromLatin1(item.tip));
+    }
+}
+
 // A sub-menu that holds only an empty, inert item until its entries are
 // filled in.
 void AddPlaceholderSubMenu(QMenu* menu, const char* title) {
@@ -38,6 +60,8 @@ QMenu* LoadMenu132(QWidget* owner) {
     AddPlaceholderSubMenu(file, "File List");
     file->addSeparator();
     AddPlaceholderSubMenu(file, "Audio Device");
+    file->addSeparator();
+    AddActivityCommands(file);
     file->addSeparator();
     AddCommand(file, "Exit", kCmdExit, QKeySequence(Qt::CTRL | Qt::Key_Q));
     return menu;

@@ -21,6 +21,10 @@ inline constexpr int kCmdSnapshotAll = 32790;
 inline constexpr int kCmdExportAvi = 1031;
 // The range marked on the trackbar, of the selected channels, as AVI files.
 inline constexpr int kCmdExportRange = 32791;
+// To the start of the next / previous stretch of activity in a shown
+// channel (keys Ctrl+Right, Ctrl+Left, handled by the window).
+inline constexpr int kCmdNextActivity = 32810;
+inline constexpr int kCmdPreviousActivity = 32811;
 // Items of the "File List" and "Audio Device" sub-menus.
 inline constexpr int kCmdFileListFirst = 1640;
 inline constexpr int kCmdFileListLast = 1650;

@@ -34,6 +34,8 @@ void CKorvoMediaPlayerDlg::CreateShortcuts() {
     add(Qt::Key_Down, [this] { SeekBy(-kLongStep); });
     add(Qt::Key_Up, [this] { SeekBy(kLongStep); });
     add(Qt::Key_Home, [this] { SeekBy(-1e9); });
+    add(Qt::CTRL | Qt::Key_Right, [this] { JumpToActivity(true); });
+    add(Qt::CTRL | Qt::Key_Left, [this] { JumpToActivity(false); });
     add(Qt::Key_M, [this] { OnMute(); });
     add(Qt::Key_PageUp, [this] { OnPrev(); });
     add(Qt::Key_PageDown, [this] { OnNext(); });

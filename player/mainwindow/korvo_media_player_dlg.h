@@ -317,6 +317,10 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void MarkRangeStart();
     void MarkRangeEnd();
     void OnExportRange();
+    // To the start of the next (or previous) stretch of activity in a
+    // shown channel, by the seek of Left and Right; at the last one the
+    // status area says so (activity_jump_commands.cpp).
+    void JumpToActivity(bool forward);
     struct ExportSpan {
         double inSeconds = -1.0;
         double outSeconds = -1.0;

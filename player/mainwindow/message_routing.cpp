@@ -88,6 +88,10 @@ void CKorvoMediaPlayerDlg::DispatchCommand(int id) {
             return OnExportAvi();
         case kCmdExportRange:
             return OnExportRange();
+        case kCmdNextActivity:
+            return JumpToActivity(true);
+        case kCmdPreviousActivity:
+            return JumpToActivity(false);
         case kIdcLoad:
             return OnLoad();
         case ChannelBox(0):

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "splitter/write/kvx_activity.h"
+#include "splitter/write/kvx_activity_stretches.h"
 
 namespace korvo::recording {
 
@@ -34,6 +35,12 @@ RecordingActivity TakeLastSplitActivity() {
         ChannelActivity& c = figures.channels[i];
         c.bytesPerSecond.assign(a.bytes, a.bytes + a.seconds);
         c.keyMs.assign(a.key_ms, a.key_ms + a.key_count);
+        // Without its stretches (out of memory) a channel has no jumps and
+        // no marks; its figures still show.
+        std::vector<kvx_activity_stretch> found;
+        if (kvx_find_activity_stretches(&a, &found) != KVX_SUCCESS) continue;
+        for (const kvx_activity_stretch& s : found)
+            c.stretches.push_back({s.first_second, s.end_second});
     }
     return figures;
 }

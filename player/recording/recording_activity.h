@@ -3,7 +3,9 @@
 // pictures per second of play time and its key picture times. Play time is
 // the channel file's own: second 0 begins at the channel's first key
 // picture, where its channel file begins, and lies `startSeconds` into the
-// recording (later for a camera that started late).
+// recording (later for a camera that started late). The stretches of
+// activity are found in the figures by the splitter's rule
+// (splitter/write/kvx_activity_stretches.h).
 #pragma once
 
 #include <array>
@@ -12,10 +14,18 @@
 
 namespace korvo::recording {
 
+// Seconds [firstSecond, endSecond) of a channel's play time in which
+// something happens.
+struct ActivityStretch {
+    std::uint32_t firstSecond = 0;
+    std::uint32_t endSecond = 0;
+};
+
 struct ChannelActivity {
     std::vector<std::uint64_t> bytesPerSecond;
-    std::vector<std::uint32_t> keyMs;  // ascending
-    double startSeconds = 0.0;         // where second 0 lies on the recording's clock
+    std::vector<std::uint32_t> keyMs;        // ascending
+    std::vector<ActivityStretch> stretches;  // in time order
+    double startSeconds = 0.0;               // where second 0 lies on the recording's clock
 
     // The latest key picture at or before `ms`; the first one when none is
     // that early; -1 when the channel has none.

@@ -35,6 +35,8 @@ void ActivityFigures::Add(int slot, uint32_t pts_ms, uint32_t size, bool key) {
         if (second >= c.bytes.size()) {
             c.bytes.resize(second + 1, 0);
             c.pictures.resize(second + 1, 0);
+            c.key_bytes.resize(second + 1, 0);
+            c.key_pictures.resize(second + 1, 0);
         }
         if (key && (c.key_ms.empty() || c.key_ms.back() < t)) c.key_ms.push_back(t);
     } catch (const std::bad_alloc&) {
@@ -43,6 +45,10 @@ void ActivityFigures::Add(int slot, uint32_t pts_ms, uint32_t size, bool key) {
     }
     c.bytes[second] += size;
     c.pictures[second] += 1;
+    if (key) {
+        c.key_bytes[second] += size;
+        c.key_pictures[second] += 1;
+    }
 }
 
 void KeepActivity(ActivityFigures&& figures) {
@@ -58,6 +64,9 @@ int kvx_last_activity(int channel, kvx_channel_activity* out) {
     out->seconds = static_cast<uint32_t>(c.bytes.size());
     out->bytes = c.bytes.data();
     out->pictures = c.pictures.data();
+    out->key_bytes = c.key_bytes.data();
+    out->key_pictures = c.key_pictures.data();
+    out->first_ms = c.started ? int64_t{c.base_ms} : -1;
     out->key_count = static_cast<uint32_t>(c.key_ms.size());
     out->key_ms = c.key_ms.data();
     return KVX_SUCCESS;

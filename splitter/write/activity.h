@@ -21,6 +21,8 @@ class ActivityFigures {
         bool full = false;     // an allocation failed; nothing more is kept
         std::vector<uint64_t> bytes;
         std::vector<uint32_t> pictures;
+        std::vector<uint64_t> key_bytes;     // of `bytes`, those of key pictures
+        std::vector<uint32_t> key_pictures;  // of `pictures`, the key pictures
         std::vector<uint32_t> key_ms;
     };
     Channel channel[kActivityChannels];

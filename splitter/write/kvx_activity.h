@@ -15,9 +15,15 @@
 inline constexpr uint32_t KVX_ACTIVITY_MAX_SECONDS = 7u * 24u * 3600u;
 
 struct kvx_channel_activity {
-    uint32_t seconds;           // entries in `bytes` and `pictures`
-    const uint64_t* bytes;      // coded picture bytes, per second
-    const uint32_t* pictures;   // pictures, per second
+    uint32_t seconds;               // entries in each of the per-second arrays
+    const uint64_t* bytes;          // coded picture bytes, per second
+    const uint32_t* pictures;       // pictures, per second
+    const uint64_t* key_bytes;      // of `bytes`, those of key pictures, per second
+    const uint32_t* key_pictures;   // of `pictures`, the key pictures, per second
+    // Presentation time of the channel's first picture, where second 0
+    // begins, on the clock kvx_split_stats::start_ms counts in; -1 for a
+    // channel without pictures.
+    int64_t first_ms;
     uint32_t key_count;         // entries in `key_ms`
     const uint32_t* key_ms;     // key picture times, ms of play time, ascending
 };

@@ -48,3 +48,8 @@ record gop3s --duration 12 --gop 75
 # Ten seconds of four channels with sound, to hear the sound in step with
 # the pictures after opens, seeks, pauses and output choices.
 record sync --duration 10
+# Four still scenes, three of which move at known times (in the manifest's
+# "motion"); camera 4 switched on 2 s late. The jumps between stretches of
+# activity go from one movement to the next.
+record motion --size 320x240 --duration 12 --still 1,2,3,4 --channel-start 4:2000 \
+    --motion 2:2-3.5,4:5-6,1:8-9

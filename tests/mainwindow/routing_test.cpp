@@ -77,7 +77,9 @@ class RoutingTest : public QObject {
                               "Snapshot all channels=32790", "Export AVI...=1031",
                               "Export range...=32791", "-",
                               "File List>", "-",
-                              "Audio Device>", "-", "Exit=32771"}));
+                              "Audio Device>", "-",
+                              "Next activity\tCtrl+Right=32810",
+                              "Previous activity\tCtrl+Left=32811", "-", "Exit=32771"}));
         QCOMPARE(m_dlg->Menu()->actions().size(), 1);
     }
 

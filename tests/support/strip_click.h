@@ -13,10 +13,9 @@
 
 namespace korvo::test {
 
-// Clicks `strips` (the strips widget over `bar`) where the handle's centre
-// stands at `share` (0 to 1) of its travel along the groove; returns the x
-// clicked, in the strips' coordinates.
-inline int ClickStripsAt(QSlider* bar, QWidget* strips, double share) {
+// The x, in the strips' coordinates (they span the bar), where the
+// handle's centre stands at `share` (0 to 1) of its travel along the groove.
+inline int StripX(QSlider* bar, double share) {
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.orientation = Qt::Horizontal;
@@ -26,8 +25,13 @@ inline int ClickStripsAt(QSlider* bar, QWidget* strips, double share) {
         bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, bar);
     const QRect handle =
         bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
-    const int x =
-        groove.left() + handle.width() / 2 + qRound(share * (groove.width() - handle.width()));
+    return groove.left() + handle.width() / 2 + qRound(share * (groove.width() - handle.width()));
+}
+
+// Clicks `strips` (the strips widget over `bar`) at StripX; returns the x
+// clicked.
+inline int ClickStripsAt(QSlider* bar, QWidget* strips, double share) {
+    const int x = StripX(bar, share);
     QTest::mouseClick(strips, Qt::LeftButton, {}, QPoint(x, strips->height() / 2));
     return x;
 }

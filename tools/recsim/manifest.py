@@ -124,6 +124,7 @@ def build_manifest(rec, brk_name, brk):
         "header": _header_entry(rec), "packets": _packets_entry(rec),
         "channels": [_channel_entry(rec, v) for v in rec.videos],
         "sound": _sound_entry(rec),
+        "motion": [{"channel": c, "start": start, "end": end} for c, start, end in rec.opts.motion],
         "cut": cut_entry(rec, rec.opts.cut_at, rec.opts.unfinished_header)
         if rec.opts.cut_at is not None or rec.opts.unfinished_header else None,
     }

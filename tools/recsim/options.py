@@ -19,6 +19,9 @@ class Options:
     channel_byte: int = 0  # byte 649; low nibble = channel owning the sound - 1
     leading_p: list = field(default_factory=list)  # channels that start with P-frames
     still: list = field(default_factory=list)  # channels whose picture never changes
+    # [channel, start, end]: a still channel's scene moves from start to end,
+    # seconds on the recording's clock (0 at the first camera's first picture)
+    motion: list = field(default_factory=list)
     vol: list = field(default_factory=lambda: ["ffmpeg"])  # one mode, or one per channel
     fourcc: str = "MP4S"
     single_share: float = 0.0  # share of packets written in the single-payload form
@@ -43,6 +46,16 @@ class Options:
     def late_ms(self, channel):
         """How long after the first camera this channel's camera starts."""
         return self.channel_start.get(channel, 0)
+
+    def clock_offset_ms(self, channel):
+        """How long after the recording clock's 0 this channel's first picture comes."""
+        return self.late_ms(channel) - min([self.late_ms(c) for c in self.channels] + [0])
+
+    def motion_windows(self, channel):
+        """(start, end) of each time this channel's scene moves, in seconds of its own
+        pictures (0 at its first)."""
+        shift = self.clock_offset_ms(channel) / 1000.0
+        return [(start - shift, end - shift) for c, start, end in self.motion if c == channel]
 
     @property
     def latest_start_ms(self):

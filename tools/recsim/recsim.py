@@ -37,6 +37,16 @@ def _late_starts(text):
     return starts
 
 
+def _motion(text):
+    """CHANNEL:START-END,... into [channel, start, end] items, in the order given."""
+    windows = []
+    for item in filter(None, text.split(",")):
+        channel, _, span = item.partition(":")
+        start, _, end = span.partition("-")
+        windows.append([int(channel), float(start), float(end)])
+    return windows
+
+
 def parser():
     p = argparse.ArgumentParser(description=__doc__)
     p.add_argument("-o", "--output", required=False, help="recording to write (.kvx)")
@@ -55,6 +65,9 @@ def parser():
                    help="byte 649: low nibble = channel owning the sound - 1 (5..15 invalid)")
     p.add_argument("--leading-p", default="", help="channels whose first I-frame is dropped")
     p.add_argument("--still", default="", help="channels that film a still scene")
+    p.add_argument("--motion", default="", type=_motion,
+                   help="still channels whose scene moves for a while: CHANNEL:START-END,... "
+                   "in seconds on the recording's clock")
     p.add_argument("--vol", default="ffmpeg",
                    help="headers on key frames: %s, or four comma-separated, one per channel"
                    % "|".join(VOL_MODES))
@@ -90,7 +103,7 @@ def options_from(args):
                    qscale=args.qscale, preroll=args.preroll, start_ms=args.start_ms,
                    channel_byte=args.channel_byte,
                    channel_start=_late_starts(args.channel_start), leading_p=_int_list(args.leading_p),
-                   still=_int_list(args.still),
+                   still=_int_list(args.still), motion=args.motion,
                    vol=vol, fourcc=args.fourcc, single_share=args.single_share,
                    sound=not args.no_sound, audio_stream=not args.no_audio_stream,
                    sample_rate=args.sample_rate, block_align=args.block_align,
@@ -102,6 +115,8 @@ def options_from(args):
         problems.append("channels are 1..4")
     if any(c not in (1, 2, 3, 4) or ms < 0 for c, ms in opts.channel_start.items()):
         problems.append("--channel-start takes CHANNEL:MS with channels 1..4 and MS >= 0")
+    if any(c not in opts.still or not 0 <= start < end for c, start, end in opts.motion):
+        problems.append("--motion takes CHANNEL:START-END of --still channels, 0 <= START < END")
     if len(vol) not in (1, 4) or any(m not in VOL_MODES for m in vol):
         problems.append("--vol takes one of %s, or four of them" % ", ".join(VOL_MODES))
     if len(opts.fourcc) != 4 or not opts.fourcc.isascii():

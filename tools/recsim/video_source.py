@@ -30,6 +30,27 @@ CHANNEL_SOURCES = {
 STILL_SOURCE = "smptebars=size={w}x{h}:rate={fps}"
 
 
+# A still scene in which a moving test picture a third of its size crosses the
+# bars while `enable` holds: its predicted pictures grow as a camera's do
+# when something moves in front of it.
+MOVING_STILL_SOURCE = ("smptebars=size={w}x{h}:rate={fps}[bars];"
+                       "testsrc2=size={pw}x{ph}:rate={fps}[patch];"
+                       "[bars][patch]overlay=x='mod(t*80,W-w)':y='(H-h)/2':enable='{enable}'")
+
+
+def source_filter(channel, opts):
+    """The lavfi source of a channel's pictures."""
+    if channel not in opts.still:
+        return CHANNEL_SOURCES[channel].format(w=opts.width, h=opts.height, fps=opts.fps)
+    windows = opts.motion_windows(channel)
+    if not windows:
+        return STILL_SOURCE.format(w=opts.width, h=opts.height, fps=opts.fps)
+    enable = "+".join("gte(t,%g)*lt(t,%g)" % (start, end) for start, end in windows)
+    return MOVING_STILL_SOURCE.format(w=opts.width, h=opts.height, fps=opts.fps,
+                                      pw=opts.width // 6 * 2, ph=opts.height // 6 * 2,
+                                      enable=enable)
+
+
 @dataclass
 class Frame:
     index: int  # position in the encoder's output
@@ -88,8 +109,7 @@ def with_vol_mode(frame, mode, template):
 
 
 def encode_job(channel, opts, path):
-    source = STILL_SOURCE if channel in opts.still else CHANNEL_SOURCES[channel]
-    src = source.format(w=opts.width, h=opts.height, fps=opts.fps)
+    src = source_filter(channel, opts)
     return (["-f", "lavfi", "-i", src + ",format=yuv420p"],
             ["-frames:v", str(opts.frame_count), "-threads", "1", "-c:v", "mpeg4",
              "-fps_mode", "passthrough", "-enc_time_base", "1:30000", "-g", str(opts.gop),
