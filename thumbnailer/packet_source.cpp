@@ -44,19 +44,23 @@ int PacketSource::Open(const char* path) {
     return packet_ == nullptr ? KVX_ERROR_OUTOFMEM : KVX_SUCCESS;
 }
 
-int PacketSource::ReadAt(uint64_t offset, void* buffer, int size) {
-    if (offset > INT64_MAX || file_->iostream.seek(file_->iostream.opaque,
-                                                   static_cast<int64_t>(offset)) < 0)
+int PacketSource::Seek(uint64_t offset) {
+    if (offset > INT64_MAX ||
+        file_->iostream.seek(file_->iostream.opaque, static_cast<int64_t>(offset)) < 0)
         return KVX_ERROR_SEEK;
+    return KVX_SUCCESS;
+}
+
+int PacketSource::ReadAt(uint64_t offset, void* buffer, int size) {
+    int rc = Seek(offset);
+    if (rc < 0) return rc;
     return kvx_read_fully(&file_->iostream, buffer, size);
 }
 
 int PacketSource::Read(uint64_t index, const kvx_fragment_state* fragment) {
     if (index >= count_) return KVX_ERROR_EOF;
-    const uint64_t offset = first_packet_ + index * file_->packet_size;
-    if (offset > INT64_MAX ||
-        file_->iostream.seek(file_->iostream.opaque, static_cast<int64_t>(offset)) < 0)
-        return KVX_ERROR_SEEK;
+    int rc = Seek(first_packet_ + index * file_->packet_size);
+    if (rc < 0) return rc;
     return kvx_read_packet(packet_, file_, fragment != nullptr, fragment);
 }
 

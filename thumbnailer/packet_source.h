@@ -37,6 +37,8 @@ class PacketSource {
     int ReadAt(uint64_t offset, void* buffer, int size);
 
   private:
+    int Seek(uint64_t offset);
+
     kvx_file* file_ = nullptr;
     kvx_packet* packet_ = nullptr;
     uint64_t count_ = 0;

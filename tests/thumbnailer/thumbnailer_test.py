@@ -171,6 +171,20 @@ class PicturesTest(Scratch):
                                       frame + int(opts["gop"]), mode, cell)
             self.assertGreater(mean_difference(actual, other), SAME_PICTURE,
                                "%s: channel %d, the next key picture" % (name, q + 1))
+        self.check_channel_file(name, os.path.join(split, "Video2.kvx"), size, got, mosaic)
+
+    def check_channel_file(self, name, channel_file, size, recording_rgb, mosaic):
+        """A channel file the split made (one channel, behind an index) shows that
+        channel's quadrant as the recording does, the others black."""
+        png = os.path.join(self.dir, name + "-video2.png")
+        done = self.thumbnail("-s", str(size), channel_file, png)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        got = rgb_of(["-i", png], *mosaic)
+        for q in range(4):
+            actual = quadrant(got, mosaic, q)
+            expected = quadrant(recording_rgb, mosaic, q) if q == 1 else bytes(len(actual))
+            self.assertLess(mean_difference(actual, expected), 0.5,
+                            "%s: Video2.kvx, quadrant %d" % (name, q + 1))
 
 
 class RefusalTest(Scratch):
