@@ -51,40 +51,60 @@ bool Feed(GstElement* src, const std::vector<uint8_t>& bytes) {
     return gst_app_src_end_of_stream(GST_APP_SRC(src)) == GST_FLOW_OK;
 }
 
-int Run(GstElement* pipeline, const std::vector<uint8_t>& bytes, RgbPicture* picture) {
-    GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-    int rc = kThumbDecodeFailed;
-    if (src != nullptr && sink != nullptr &&
-        gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE &&
-        Feed(src, bytes)) {
-        GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), kPullTimeout);
-        if (sample != nullptr) {
-            rc = CopyFrame(sample, picture);
-            gst_sample_unref(sample);
-        }
+// One decoder running on one picture.
+struct Decoder {
+    GstElement* pipeline = nullptr;
+    GstElement* sink = nullptr;
+};
+
+// Builds and starts a decoder and gives it the picture. False when any
+// step fails; what was made is left in `d` for Release.
+bool Start(const std::vector<uint8_t>& bytes, Decoder* d) {
+    if (bytes.empty()) return false;
+    GError* error = nullptr;
+    d->pipeline = gst_parse_launch(kPipeline, &error);
+    // A missing element still gives a pipeline, with an error beside it.
+    if (error != nullptr) {
+        g_error_free(error);
+        return false;
     }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
+    if (d->pipeline == nullptr) return false;
+    d->sink = gst_bin_get_by_name(GST_BIN(d->pipeline), "sink");
+    GstElement* src = gst_bin_get_by_name(GST_BIN(d->pipeline), "src");
+    const bool started =
+        src != nullptr && d->sink != nullptr &&
+        gst_element_set_state(d->pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE &&
+        Feed(src, bytes);
     if (src != nullptr) gst_object_unref(src);
-    if (sink != nullptr) gst_object_unref(sink);
+    return started;
+}
+
+int Finish(Decoder* d, RgbPicture* picture) {
+    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(d->sink), kPullTimeout);
+    if (sample == nullptr) return kThumbDecodeFailed;
+    const int rc = CopyFrame(sample, picture);
+    gst_sample_unref(sample);
     return rc;
+}
+
+void Release(Decoder* d) {
+    if (d->pipeline != nullptr) gst_element_set_state(d->pipeline, GST_STATE_NULL);
+    if (d->sink != nullptr) gst_object_unref(d->sink);
+    if (d->pipeline != nullptr) gst_object_unref(d->pipeline);
+    *d = Decoder{};
 }
 
 }  // namespace
 
-int DecodeKeyPicture(const std::vector<uint8_t>& bytes, RgbPicture* picture) {
-    if (bytes.empty()) return kThumbDecodeFailed;
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(kPipeline, &error);
-    // A missing element still gives a pipeline, with an error beside it.
-    if (error != nullptr) {
-        g_error_free(error);
-        if (pipeline != nullptr) gst_object_unref(pipeline);
-        return kThumbDecodeFailed;
-    }
-    if (pipeline == nullptr) return kThumbDecodeFailed;
-    const int rc = Run(pipeline, bytes, picture);
-    gst_object_unref(pipeline);
+int DecodeKeyPictures(const std::vector<const std::vector<uint8_t>*>& inputs,
+                      std::vector<RgbPicture>* pictures) {
+    std::vector<Decoder> decoders(inputs.size());
+    pictures->assign(inputs.size(), RgbPicture{});
+    int rc = KVX_SUCCESS;
+    for (size_t i = 0; i < inputs.size() && rc >= 0; ++i)
+        if (!Start(*inputs[i], &decoders[i])) rc = kThumbDecodeFailed;
+    for (size_t i = 0; i < inputs.size() && rc >= 0; ++i) rc = Finish(&decoders[i], &(*pictures)[i]);
+    for (Decoder& d : decoders) Release(&d);
     return rc;
 }
 

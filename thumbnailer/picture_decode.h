@@ -1,5 +1,5 @@
-// Decoding one MPEG-4 Part 2 key picture into packed RGB with the player's
-// decoder: appsrc ! avdec_mpeg4 ! videoconvert ! appsink.
+// Decoding MPEG-4 Part 2 key pictures into packed RGB with the player's
+// decoder: appsrc ! avdec_mpeg4 ! videoconvert ! appsink, one per picture.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,11 @@ struct RgbPicture {
     std::vector<uint8_t> rgb;
 };
 
-// Decodes `bytes` (a VO/VOL header and a key picture). GStreamer must have
-// been initialised. KVX_SUCCESS or kThumbDecodeFailed.
-int DecodeKeyPicture(const std::vector<uint8_t>& bytes, RgbPicture* picture);
+// Decodes each of `inputs` (a VO/VOL header and a key picture) into the
+// picture of the same place in `pictures`, one decoder for each, all of them
+// started before the first is waited for. GStreamer must have been
+// initialised. KVX_SUCCESS or kThumbDecodeFailed.
+int DecodeKeyPictures(const std::vector<const std::vector<uint8_t>*>& inputs,
+                      std::vector<RgbPicture>* pictures);
 
 }  // namespace korvo::thumbnailer

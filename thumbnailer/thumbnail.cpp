@@ -1,5 +1,7 @@
 #include "thumbnailer/thumbnail.h"
 
+#include <vector>
+
 #include "player/playback/graph/rotation_setting.h"
 #include "thumbnailer/channel_span.h"
 #include "thumbnailer/key_picture.h"
@@ -45,31 +47,22 @@ QSize PictureSize(const kvx_file& file, const RgbPicture& first) {
     return QSize(first.width, first.height);
 }
 
-struct Decoded {
-    bool present = false;
-    RgbPicture picture;
-};
-
-int DecodeChannels(PacketSource& source, Decoded decoded[kChannels], const RgbPicture** first) {
+// Each present channel's key picture, by channel; `found` says which.
+int CollectKeyPictures(PacketSource& source, KeyPicture keys[kChannels], bool found[kChannels]) {
     ChannelSpan spans[kChannels];
     int rc = FindChannelSpans(source, spans);
     if (rc < 0) return rc;
     SimpleIndex index;
     rc = ReadSimpleIndex(source, &index);
     if (rc < 0) return rc;
-    *first = nullptr;
     for (int c = 0; c < kChannels; ++c) {
+        found[c] = false;
         if (!spans[c].present) continue;
-        KeyPicture key;
-        rc = ChannelPicture(source, index, spans[c], c, &key);
+        rc = ChannelPicture(source, index, spans[c], c, &keys[c]);
         if (rc == KVX_ERROR_EOF) continue;  // a channel without any key picture stays black
         if (rc < 0) return rc;
-        rc = DecodeKeyPicture(key.bytes, &decoded[c].picture);
-        if (rc < 0) return rc;
-        decoded[c].present = true;
-        if (*first == nullptr) *first = &decoded[c].picture;
+        found[c] = true;
     }
-    if (*first == nullptr) return kThumbNoPicture;
     return KVX_SUCCESS;
 }
 
@@ -79,16 +72,26 @@ int MakeThumbnail(const char* recording, int size, QImage* mosaic) {
     PacketSource source;
     int rc = source.Open(recording);
     if (rc < 0) return rc;
-    Decoded decoded[kChannels];
-    const RgbPicture* first = nullptr;
-    rc = DecodeChannels(source, decoded, &first);
+    KeyPicture keys[kChannels];
+    bool found[kChannels] = {};
+    rc = CollectKeyPictures(source, keys, found);
     if (rc < 0) return rc;
-    const QSize picture = PictureSize(source.file(), *first);
-    *mosaic = BlankMosaic(MosaicSize(picture.width(), picture.height(), size));
+    std::vector<const std::vector<uint8_t>*> inputs;
+    std::vector<int> channels;
     for (int c = 0; c < kChannels; ++c) {
-        if (!decoded[c].present) continue;
-        const int mode = playback::ReadRotationSetting(c + 1);
-        if (!PlaceChannel(decoded[c].picture, mode, c, mosaic)) return kThumbDecodeFailed;
+        if (!found[c]) continue;
+        inputs.push_back(&keys[c].bytes);
+        channels.push_back(c);
+    }
+    if (inputs.empty()) return kThumbNoPicture;
+    std::vector<RgbPicture> pictures;
+    rc = DecodeKeyPictures(inputs, &pictures);
+    if (rc < 0) return rc;
+    const QSize picture = PictureSize(source.file(), pictures.front());
+    *mosaic = BlankMosaic(MosaicSize(picture.width(), picture.height(), size));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int mode = playback::ReadRotationSetting(channels[i] + 1);
+        if (!PlaceChannel(pictures[i], mode, channels[i], mosaic)) return kThumbDecodeFailed;
     }
     return KVX_SUCCESS;
 }

@@ -23,7 +23,6 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                 "support"))
@@ -42,10 +41,10 @@ def evict(*paths):
 
 
 def wall(command, env=None):
-    start = time.monotonic()
-    subprocess.run(command, check=True, env=env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    return time.monotonic() - start
+    """Wall and CPU seconds (user + system) of one run: on a machine that others share,
+    the wall time also counts the waits for a core."""
+    _, cpu, seconds = benchsupport.run_timed(command, env)
+    return seconds, cpu
 
 
 def channel_seconds(path):
@@ -55,7 +54,8 @@ def channel_seconds(path):
 
 
 def medians(commands, files, runs, env):
-    """{name: (cold median, warm median)} over `runs` rounds in rotating order."""
+    """{name: (cold, warm)}, each the medians (wall, CPU) over `runs` rounds in rotating
+    order."""
     cold = {name: [] for name in commands}
     warm = {name: [] for name in commands}
     order = list(commands)
@@ -65,7 +65,9 @@ def medians(commands, files, runs, env):
             cold[name].append(wall(commands[name], env))
             benchsupport.warm(*files[name])
             warm[name].append(wall(commands[name], env))
-    return {n: (statistics.median(cold[n]), statistics.median(warm[n])) for n in commands}
+    def med(pairs):
+        return statistics.median(p[0] for p in pairs), statistics.median(p[1] for p in pairs)
+    return {n: (med(cold[n]), med(warm[n])) for n in commands}
 
 
 def main():
@@ -94,12 +96,14 @@ def main():
                                          videos[0], "-o", png]
         files["ffmpegthumbnailer"] = [videos[0]]
     wall(commands["korvo-thumbnailer"], env)  # the GStreamer registry, made once
+    before = os.getloadavg()
     result = medians(commands, files, args.runs, env)
     print("recording: %s, %d bytes; channel file 1: %d bytes; picture at %.1f s"
           % (rec, os.path.getsize(rec), os.path.getsize(videos[0]), at))
-    print("median of %d runs, wall seconds:" % args.runs)
+    print("median of %d runs, seconds wall / CPU; %s"
+          % (args.runs, benchsupport.load_line(before, os.getloadavg())))
     for name, (cold, warm) in result.items():
-        print("  %-18s cold %.3f  warm %.3f" % (name, cold, warm))
+        print("  %-18s cold %.3f / %.3f  warm %.3f / %.3f" % ((name,) + cold + warm))
     if not shutil.which("ffmpegthumbnailer"):
         print("  (ffmpegthumbnailer is not installed)")
 
