@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
     int rc = korvo::thumbnailer::MakeThumbnail(argv[3], size, &mosaic);
     if (rc >= 0) rc = korvo::thumbnailer::WritePng(mosaic, argv[4]);
     if (rc < 0) {
-        std::fprintf(stderr, "korvo-thumbnailer: %s: %s\n", argv[3],
+        // A write failure is the output's; anything else is the recording's.
+        const char* about = rc == korvo::thumbnailer::kThumbWriteFailed ? argv[4] : argv[3];
+        std::fprintf(stderr, "korvo-thumbnailer: %s: %s\n", about,
                      korvo::thumbnailer::ResultReason(rc).c_str());
         return 1;
     }

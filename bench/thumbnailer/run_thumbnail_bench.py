@@ -47,6 +47,15 @@ def wall(command, env=None):
     return seconds, cpu
 
 
+def bytes_cached(path):
+    """Bytes of the file in the page cache (util-linux fincore), None without it."""
+    if not shutil.which("fincore"):
+        return None
+    out = subprocess.run(["fincore", "--bytes", "--noheadings", "--output", "RES", path],
+                         check=True, stdout=subprocess.PIPE).stdout
+    return int(out.split()[0])
+
+
 def channel_seconds(path):
     out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
                           "json", path], check=True, stdout=subprocess.PIPE).stdout
@@ -96,6 +105,9 @@ def main():
                                          videos[0], "-o", png]
         files["ffmpegthumbnailer"] = [videos[0]]
     wall(commands["korvo-thumbnailer"], env)  # the GStreamer registry, made once
+    evict(rec)
+    wall(commands["korvo-thumbnailer"], env)
+    read = bytes_cached(rec)
     before = os.getloadavg()
     result = medians(commands, files, args.runs, env)
     print("recording: %s, %d bytes; channel file 1: %d bytes; picture at %.1f s"
@@ -104,6 +116,9 @@ def main():
           % (args.runs, benchsupport.load_line(before, os.getloadavg())))
     for name, (cold, warm) in result.items():
         print("  %-18s cold %.3f / %.3f  warm %.3f / %.3f" % ((name,) + cold + warm))
+    if read is not None:
+        print("korvo-thumbnailer brought %.1f MiB of the recording into the page cache "
+              "(what it read, with the kernel's read-ahead)" % (read / 1048576))
     if not shutil.which("ffmpegthumbnailer"):
         print("  (ffmpegthumbnailer is not installed)")
 

@@ -223,6 +223,16 @@ class RefusalTest(Scratch):
                 self.assertIn(path, lines[0])
                 self.assertEqual(os.listdir(out_dir), [], "left behind")
 
+    def test_unwritable_output_is_refused(self):
+        good, _ = make_recording(self.dir, "writable", ["--channels", "1", "--duration", "1"])
+        output = os.path.join(self.dir, "no-such-folder", "thumb.png")
+        done = self.thumbnail("-s", "128", good, output)
+        self.assertEqual(done.returncode, 1)
+        lines = done.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn(output, lines[0])
+        self.assertFalse(os.path.exists(os.path.dirname(output)))
+
     def test_usage_errors(self):
         good, _ = make_recording(self.dir, "usage", ["--channels", "1", "--duration", "1"])
         output = os.path.join(self.dir, "thumb.png")
