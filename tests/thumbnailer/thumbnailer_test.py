@@ -24,8 +24,10 @@ TURNS = {0: [], 1: ["transpose=clock"], 2: ["hflip", "vflip"], 3: ["transpose=cc
          4: ["vflip"], 5: ["hflip"], 6: ["transpose=cclock_flip"]}
 
 # Mean absolute difference per colour byte: the right picture measured 1.2 to
-# 2.1 (scaling filters differ a little), the next key picture 5.9 to 10.3;
-# another channel or turn differs by tens.
+# 2.1, the next key picture 5.9 to 10.3; another channel or turn differs by
+# tens. Qt's and ffmpeg's scaling differ more the more a detailed picture is
+# made smaller (4.4 for 640x480 at a fifth), so the 640x480 case is made
+# 512 pixels wide.
 SAME_PICTURE = 3.0
 BLACK = 2.0
 
@@ -130,6 +132,13 @@ class PicturesTest(Scratch):
         ("quad_transposed",
          ["--duration", "4", "--gop", "15", "--leading-p", "3", "--size", "352x288"],
          200, (6, {})),
+        # Channel 3 switched on as channel 1 goes off: each is alone for more than
+        # the 64 packets read at either end (about 80 at 640x480), so where channel 3
+        # begins and channel 1 ends is found by bisecting the packets.
+        ("ends_bisected",
+         ["--channels", "1,3", "--size", "640x480", "--qscale", "2", "--duration", "5",
+          "--channel-start", "3:4500", "--gop", "10"],
+         512, (3, {1: 0})),
     ]
 
     def test_quadrants_match_ffmpeg(self):
@@ -171,7 +180,8 @@ class PicturesTest(Scratch):
                                       frame + int(opts["gop"]), mode, cell)
             self.assertGreater(mean_difference(actual, other), SAME_PICTURE,
                                "%s: channel %d, the next key picture" % (name, q + 1))
-        self.check_channel_file(name, os.path.join(split, "Video2.kvx"), size, got, mosaic)
+        if 2 in present:
+            self.check_channel_file(name, os.path.join(split, "Video2.kvx"), size, got, mosaic)
 
     def check_channel_file(self, name, channel_file, size, recording_rgb, mosaic):
         """A channel file the split made (one channel, behind an index) shows that
