@@ -96,8 +96,8 @@ int CompleteSpan(PacketSource& source, int c, const ChannelSpan& head, const Cha
     int rc = KVX_SUCCESS;
     if (!head.present) {
         // Seen only at the end: a camera switched on later.
-        rc = FirstAppearance(source, c, head_end, std::min(source.count() - 1, tail_begin + kWindow),
-                             &at);
+        rc = FirstAppearance(source, c, head_end,
+                             std::min(source.count() - 1, tail_begin + kWindow), &at);
         if (rc < 0) return rc;
         for (uint64_t i = at; i < std::min(at + kWindow, source.count()) && !span->present; ++i) {
             ChannelSpan probe[kChannels];

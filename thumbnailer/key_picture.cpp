@@ -13,6 +13,10 @@ namespace {
 constexpr size_t kVol = sizeof kvx_write_detail::kVolTemplate;
 constexpr uint32_t kMultiHeader = 17;
 constexpr uint32_t kSingleHeader = 15;
+// How far past the time asked for a key picture is looked for: the
+// recorder's key pictures come every second or two, and a channel without
+// any must not make the thumbnailer read the rest of a large recording.
+constexpr uint32_t kSearchMs = 20000;
 // A picture claiming more than this is taken as a broken size field.
 constexpr uint32_t kMaxPicture = 16u << 20;
 
@@ -114,6 +118,7 @@ int FindKeyPicture(PacketSource& source, uint64_t from, uint8_t stream, uint32_t
         int rc = source.Read(i, c.continues ? &c.fragment : nullptr);
         if (rc < 0) return rc;
         const kvx_packet& packet = source.packet();
+        if (!c.collecting && packet.send_time > uint64_t{at_ms} + kSearchMs) break;
         for (uint32_t k = 0; k < packet.payload_count; ++k) {
             if (Take(packet.payloads[k], stream, at_ms, &c, picture)) {
                 DropHeaderWhenPresent(picture);

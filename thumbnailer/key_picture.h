@@ -18,7 +18,8 @@ struct KeyPicture {
 
 // The first key picture of `stream` presented at `at_ms` or later whose
 // first payload lies in packet `from` or after. KVX_SUCCESS, KVX_ERROR_EOF
-// when the recording ends before one, or another negative code.
+// when the recording ends before one or none begins within 20 s of send
+// time past `at_ms`, or another negative code.
 int FindKeyPicture(PacketSource& source, uint64_t from, uint8_t stream, uint32_t at_ms,
                    KeyPicture* picture);
 

@@ -41,7 +41,8 @@ void Paste(const QImage& picture, QPoint at, QImage* mosaic) {
     const QRect area = QRect(at, picture.size()).intersected(mosaic->rect());
     const size_t bytes = static_cast<size_t>(area.width()) * kBytesPerPixel;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* from = picture.constScanLine(y - at.y()) + (area.left() - at.x()) * kBytesPerPixel;
+        const uchar* from =
+            picture.constScanLine(y - at.y()) + (area.left() - at.x()) * kBytesPerPixel;
         std::memcpy(mosaic->scanLine(y) + area.left() * kBytesPerPixel, from, bytes);
     }
 }
@@ -67,12 +68,11 @@ QImage BlankMosaic(QSize size) {
 bool PlaceChannel(const RgbPicture& picture, int mode, int channel, QImage* mosaic) {
     RgbPicture turned;
     if (!Turn(picture, mode, &turned) || turned.width <= 0 || turned.height <= 0) return false;
-    const QImage view(turned.rgb.data(), turned.width, turned.height,
-                      turned.width * kBytesPerPixel, QImage::Format_RGB888);
+    const QImage view(turned.rgb.data(), turned.width, turned.height, turned.width * kBytesPerPixel,
+                      QImage::Format_RGB888);
     const QRect cell = Quadrant(channel, mosaic->size());
-    const QImage fitted =
-        view.scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB888);
+    const QImage fitted = view.scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB888);
     const QPoint at(cell.left() + (cell.width() - fitted.width()) / 2,
                     cell.top() + (cell.height() - fitted.height()) / 2);
     Paste(fitted, at, mosaic);

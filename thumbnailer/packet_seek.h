@@ -14,7 +14,6 @@ struct SimpleIndex;
 // none does) into `packet`: from the index's entry for `ms` when `index` has
 // entries, else by bisecting the packets by their send time. KVX_SUCCESS or
 // a negative code.
-int LastPacketBefore(PacketSource& source, const SimpleIndex& index, uint32_t ms,
-                     uint64_t* packet);
+int LastPacketBefore(PacketSource& source, const SimpleIndex& index, uint32_t ms, uint64_t* packet);
 
 }  // namespace korvo::thumbnailer

@@ -103,7 +103,8 @@ int DecodeKeyPictures(const std::vector<const std::vector<uint8_t>*>& inputs,
     int rc = KVX_SUCCESS;
     for (size_t i = 0; i < inputs.size() && rc >= 0; ++i)
         if (!Start(*inputs[i], &decoders[i])) rc = kThumbDecodeFailed;
-    for (size_t i = 0; i < inputs.size() && rc >= 0; ++i) rc = Finish(&decoders[i], &(*pictures)[i]);
+    for (size_t i = 0; i < inputs.size() && rc >= 0; ++i)
+        rc = Finish(&decoders[i], &(*pictures)[i]);
     for (Decoder& d : decoders) Release(&d);
     return rc;
 }

@@ -2,11 +2,10 @@
 
 #include <unistd.h>
 
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <QFile>
 
 #include "splitter/read/kvx_result.h"
 #include "thumbnailer/thumb_result.h"

@@ -2,9 +2,8 @@
 // renamed over it once whole, so that no reader ever sees half a file.
 #pragma once
 
-#include <string>
-
 #include <QImage>
+#include <string>
 
 namespace korvo::thumbnailer {
 

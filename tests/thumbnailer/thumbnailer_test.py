@@ -183,6 +183,29 @@ class PicturesTest(Scratch):
         if 2 in present:
             self.check_channel_file(name, os.path.join(split, "Video2.kvx"), size, got, mosaic)
 
+    def test_channel_without_key_pictures(self):
+        """Channel 1 has one key picture, at its start, so that one is shown; channel 2
+        has none (its first was dropped and no other comes), so its quadrant is black."""
+        path, _ = make_recording(self.dir, "few_keys", ["--channels", "1,2", "--duration", "2",
+                                                         "--gop", "1000", "--leading-p", "2"])
+        png = os.path.join(self.dir, "few_keys.png")
+        done = self.thumbnail("-s", "256", path, png)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        mosaic = mosaic_size(320, 240, 256)
+        got = rgb_of(["-i", png], *mosaic)
+        split = os.path.join(self.dir, "few_keys-split")
+        os.makedirs(split)
+        run([KVXSPLIT, path, split])
+        shown = quadrant(got, mosaic, 0)
+        cell = (mosaic[0] // 2, mosaic[1] // 2)
+        # Measured 4.3 against the first picture and 16 against the picture 0.4 s
+        # later: closer to the first by far.
+        first, later = (mean_difference(shown, expected_quadrant(
+            os.path.join(split, "Video1.kvx"), n, 0, cell)) for n in (0, 10))
+        self.assertLess(first, later / 2)
+        second = quadrant(got, mosaic, 1)
+        self.assertLess(mean_difference(second, bytes(len(second))), BLACK)
+
     def check_channel_file(self, name, channel_file, size, recording_rgb, mosaic):
         """A channel file the split made (one channel, behind an index) shows that
         channel's quadrant as the recording does, the others black."""
