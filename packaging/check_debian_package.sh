@@ -40,6 +40,8 @@ in_root gst-inspect-1.0 turnfilter >/dev/null 2>&1 ||
   in_root sh -c 'gst-inspect-1.0 2>/dev/null | grep -q "Korvo Rotate Filter"' || fail "gst-inspect-1.0"
 in_root kvxsplit --version
 in_root KorvoMediaPlayer --version
+in_root korvo-thumbnailer -s 128 /tmp/camera.kvx /tmp/camera.png || fail "korvo-thumbnailer"
+[ -f "$ROOT/usr/share/thumbnailers/korvo.thumbnailer" ] || fail "no thumbnailer entry"
 
 # The player as a user starts it: the log stands in for clicking boxes away.
 in_root sh -c 'mkdir -p /tmp/run && chmod 700 /tmp/run
@@ -53,7 +55,8 @@ in_root sh -c 'mkdir -p /tmp/run && chmod 700 /tmp/run
 
 in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$PKG"
 LEFT=$(in_root sh -c 'ls -d /usr/share/korvo /usr/share/KorvoMediaPlayer /usr/lib/*/korvo \
-  /usr/lib/*/gstreamer-1.0/libTurnFilter.so /usr/bin/KorvoMediaPlayer 2>/dev/null' || true)
+  /usr/lib/*/gstreamer-1.0/libTurnFilter.so /usr/bin/KorvoMediaPlayer \
+  /usr/bin/korvo-thumbnailer /usr/share/thumbnailers/korvo.thumbnailer 2>/dev/null' || true)
 [ -z "$LEFT" ] || fail "left after removal: $LEFT"
 TYPE=$(in_root xdg-mime query filetype /tmp/camera.kvx)
 [ "$TYPE" != "video/x-korvo-kvx" ] || fail "the MIME type outlived the package"

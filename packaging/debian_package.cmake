@@ -22,7 +22,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for multi-channel camera recording
 set(CPACK_PACKAGE_DESCRIPTION
     "Plays the recordings of a multi-channel camera recorder side by side, one pane \
 per camera, with the recorder's sound. Includes kvxsplit, which splits a \
-recording into one file per channel, and the rotation filter for GStreamer.")
+recording into one file per channel, korvo-thumbnailer, which makes the pictures \
+file managers show for recordings, and the rotation filter for GStreamer.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # Staged through DESTDIR, which tells the install scripts not to register
 # the filter at the staging path; postinst does it at the real one.

@@ -2,7 +2,8 @@
 # install_layout_test.sh BUILD_DIR
 # Installs BUILD_DIR into a staging prefix and checks, from the outside:
 # every file in its place, the menu entry valid, the MIME type found by
-# xdg-mime, the installed player starting with no variable of ours and
+# xdg-mime, the thumbnailer run as its entry says, the installed player
+# starting with no variable of ours and
 # finding its filter, a second start handing its file to the first copy,
 # and the user's own registry winning over the installed one.
 set -eu
@@ -22,8 +23,8 @@ cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 # -- every file in its place
 LIBDIR=$(find "$PREFIX" -type d -name korvo -path '*/lib*' | head -n1)
 [ -n "$LIBDIR" ] || fail "no lib*/korvo folder"
-for f in bin/KorvoMediaPlayer bin/kvxsplit bin/korvo-regsvr \
-         share/KorvoMediaPlayer/test.kvx share/applications/KorvoMediaPlayer.desktop \
+for f in bin/KorvoMediaPlayer bin/kvxsplit bin/korvo-regsvr bin/korvo-thumbnailer \
+         share/thumbnailers/korvo.thumbnailer share/KorvoMediaPlayer/test.kvx share/applications/KorvoMediaPlayer.desktop \
          share/mime/packages/korvo-kvx.xml share/man/man1/kvxsplit.1 \
          share/icons/hicolor/scalable/apps/KorvoMediaPlayer.svg share/korvo/registry; do
   [ -f "$PREFIX/$f" ] || fail "missing $f"
@@ -41,7 +42,7 @@ GST_PLUGIN_PATH=$(dirname "$GSTLINK") GST_REGISTRY=$STAGE/gst.bin \
 grep -q "$LIBDIR/libTurnFilter.so" "$PREFIX/share/korvo/registry" ||
   fail "the install-time registry does not name the installed module"
 head -n1 "$PREFIX/share/man/man1/kvxsplit.1" | grep -q '^\.TH KVXSPLIT 1 ' || fail "man page"
-for program in KorvoMediaPlayer kvxsplit korvo-regsvr; do
+for program in KorvoMediaPlayer kvxsplit korvo-regsvr korvo-thumbnailer; do
   "$PREFIX/bin/$program" --version | grep -q "^$program [0-9]" || fail "$program --version"
   "$PREFIX/bin/$program" --help | grep -qi "usage" || fail "$program --help"
 done
@@ -65,6 +66,16 @@ mime() {
 is_asf() { case "$(mime "$1")" in video/x-ms-asf|application/vnd.ms-asf) return 0 ;; esac; return 1; }
 is_asf "$STAGE/files/camera.asf" || fail "asf: $(mime "$STAGE/files/camera.asf")"
 is_asf "$STAGE/files/camera" || fail "no extension: $(mime "$STAGE/files/camera")"
+
+# -- the thumbnailer entry, run as a file manager runs it: its Exec line
+# with %s %i %o filled in, the program found on PATH as TryExec names it.
+ENTRY=$PREFIX/share/thumbnailers/korvo.thumbnailer
+grep -qx 'TryExec=korvo-thumbnailer' "$ENTRY" || fail "thumbnailer TryExec"
+grep -qx 'MimeType=video/x-korvo-kvx;' "$ENTRY" || fail "thumbnailer MimeType"
+EXEC=$(sed -n 's/^Exec=//p' "$ENTRY" | sed "s|%s|128|; s|%i|$STAGE/files/camera.kvx|; s|%o|$STAGE/thumb.png|")
+env -u XDG_CONFIG_HOME HOME="$STAGE/thumbhome" PATH="$PREFIX/bin:/usr/bin:/bin" sh -c "$EXEC" ||
+  fail "the thumbnailer's Exec line failed"
+file "$STAGE/thumb.png" | grep -q 'PNG image data, 128 x' || fail "thumbnail: $(file "$STAGE/thumb.png")"
 
 # -- the installed player, as a user starts it: nothing of ours in the
 # environment but the log that stands in for clicking message boxes away.
