@@ -21,6 +21,8 @@ inline constexpr int kCmdSnapshotAll = 32790;
 inline constexpr int kCmdExportAvi = 1031;
 // The range marked on the trackbar, of the selected channels, as AVI files.
 inline constexpr int kCmdExportRange = 32791;
+// The quad view of the marked range (or the whole recording) as one MP4 file.
+inline constexpr int kCmdExportView = 32795;
 // Items of the "File List" and "Audio Device" sub-menus.
 inline constexpr int kCmdFileListFirst = 1640;
 inline constexpr int kCmdFileListLast = 1650;

@@ -88,6 +88,8 @@ void CKorvoMediaPlayerDlg::DispatchCommand(int id) {
             return OnExportAvi();
         case kCmdExportRange:
             return OnExportRange();
+        case kCmdExportView:
+            return OnExportView();
         case kIdcLoad:
             return OnLoad();
         case ChannelBox(0):
