@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -171,6 +172,7 @@ QImage ExpectedBurn(const std::string& text) {
 }
 
 QImage BurnOf(const QString& mp4, int index) {
+    // The luma plane as coded: a grey conversion would stretch its range.
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-i", mp4, "-vf",
                             QString("select=eq(n\\,%1),crop=%2:%3:%4:%5")
@@ -179,11 +181,11 @@ QImage BurnOf(const QString& mp4, int index) {
                                 .arg(kBurnH)
                                 .arg(kBurnX)
                                 .arg(kBurnY),
-                            "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+                            "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"});
     if (!ffmpeg.waitForFinished(30000)) return {};
-    const QByteArray luma = ffmpeg.readAllStandardOutput();
-    if (luma.size() != kBurnW * kBurnH) return {};
-    return QImage(reinterpret_cast<const uchar*>(luma.constData()), kBurnW, kBurnH, kBurnW,
+    const QByteArray planes = ffmpeg.readAllStandardOutput();
+    if (planes.size() < kBurnW * kBurnH) return {};
+    return QImage(reinterpret_cast<const uchar*>(planes.constData()), kBurnW, kBurnH, kBurnW,
                   QImage::Format_Grayscale8)
         .copy();
 }
@@ -231,6 +233,7 @@ class ViewExportTest : public QObject {
     void mosaicShowsTheQuadAsTheWindowDoes() {
         WriteIni("Rotate.ini", "[KorvoMediaPlayer]\nRotationChannel2=1\n");
         Open("quad");
+        m_window->Click(1020);  // Stop: the boxes can be changed
         m_window->Click(ChannelBox(2));
         QVERIFY(!m_window->Checked(ChannelBox(2)));
         double in = 0.0;
@@ -246,9 +249,10 @@ class ViewExportTest : public QObject {
         CheckBurn(mp4, in);
     }
 
-    // Cameras 2 and 4 switched on 1.5 s and 3 s after the others: over a
-    // range across both starts, each quadrant is black until its camera's
-    // first picture and then in step with it.
+    // Cameras 2 and 4 switched on 1.5 s and 3 s after the others, each
+    // filming 2 s: over a range across both starts, each quadrant is black
+    // until its camera's first picture, then in step with it, and black
+    // again after its last.
     void staggeredCamerasStayInStep() {
         Open("staggered");
         const std::array<double, 4> starts = CameraStarts(RecordingFile("staggered.kvx"));
@@ -294,10 +298,12 @@ class ViewExportTest : public QObject {
                     progress->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 30000);
         QVERIFY2(!FilesIn(m_target.path()).isEmpty(), "the export writes nothing while it runs");
-        progress->cancel();
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel != nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_VERIFY(!progress || !progress->isVisible());
         QTest::qWait(300);
-        QCOMPARE(FilesIn(m_target.path()), QStringList());
+        QVERIFY2(FilesIn(m_target.path()).isEmpty(), qPrintable(FilesIn(m_target.path()).join(' ')));
         QVERIFY(m_window->messages.boxes.empty());
     }
 
@@ -409,8 +415,8 @@ class ViewExportTest : public QObject {
     }
 
     // Every fifth frame of the export: each quadrant shows its channel's
-    // frame at the recording time (black before the camera's start, and
-    // for a channel not shown).
+    // frame at the recording time (black before the camera's start, after
+    // its last picture, and for a channel not shown).
     void CheckQuadrants(const QString& mp4, double in, const std::array<double, 4>& starts,
                         const std::array<QString, 4>& turns, const std::array<bool, 4>& shown) {
         const QList<QImage> mosaic = SmallMosaic(mp4);
@@ -427,13 +433,17 @@ class ViewExportTest : public QObject {
             for (int c = 0; c < 4; ++c) {
                 const QImage part = Quadrant(mosaic[k], c);
                 const double file = (t - starts[c]) * kFramesPerSecond;
-                if (!shown[c] || file < -0.05) {
+                const double frames = reference[c].size();
+                if (!shown[c] || file < -0.05 || file > frames + 0.05) {
                     if (MeanLevel(part) > kBlack)
                         report += QString(" t=%1 channel %2 not black;").arg(t).arg(c + 1);
                     continue;
                 }
                 // On a frame boundary either neighbour may count.
                 const int want = static_cast<int>(std::floor(file + 1e-6));
+                // GStreamer's ASF reader does not hand over a file's last
+                // picture (the panes never show it either): black there.
+                if (want == reference[c].size() - 1 && MeanLevel(part) <= kBlack) continue;
                 const bool edge = std::abs(file - std::round(file)) < 0.05;
                 double best = 255.0;
                 int frame = -1;

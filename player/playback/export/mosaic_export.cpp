@@ -139,7 +139,9 @@ bool MosaicExport::AddOutput(const MosaicRequest& request, GstElement*& composit
 
 bool MosaicExport::AddChannels(const MosaicRequest& request, GstElement* compositor) {
     for (const MosaicChannel& channel : request.channels) {
-        const OutputSpan span = SpanOfFile(channel.startSeconds, request.inSeconds, request.outSeconds);
+        OutputSpan span = SpanOfFile(channel.startSeconds, request.inSeconds, request.outSeconds);
+        span.rateNum = mRate.num;
+        span.rateDen = mRate.den;
         IUnknown* filter = nullptr;
         std::string error;
         const bool added =

@@ -56,8 +56,9 @@ GstPadProbeReturn OnSound(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
         case Placement::Before:
             return GST_PAD_PROBE_DROP;
         case Placement::After:
+            // The probe sits on the converter's input: the end goes in there.
             retime->ended = true;
-            gst_pad_push_event(pad, gst_event_new_eos());
+            gst_pad_send_event(pad, gst_event_new_eos());
             return GST_PAD_PROBE_DROP;
         case Placement::Inside:
             break;

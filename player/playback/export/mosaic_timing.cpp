@@ -10,6 +10,15 @@ GstClockTimeDiff Nanoseconds(double seconds) {
     return static_cast<GstClockTimeDiff>(std::llround(seconds * GST_SECOND));
 }
 
+// The start of the first output frame at or after `time`.
+GstClockTime OnFrames(const OutputSpan& span, GstClockTime time) {
+    if (span.rateNum <= 0 || span.rateDen <= 0) return time;
+    const auto num = static_cast<guint64>(span.rateNum);
+    const auto den = static_cast<guint64>(span.rateDen);
+    const guint64 frame = gst_util_uint64_scale_ceil(time, num, GST_SECOND * den);
+    return gst_util_uint64_scale(frame, GST_SECOND * den, num);
+}
+
 }  // namespace
 
 OutputSpan SpanOfFile(double fileStart, double in, double out) {
@@ -27,9 +36,11 @@ Placement Place(const OutputSpan& span, GstClockTime pts, GstClockTime duration,
     const auto length = static_cast<GstClockTimeDiff>(span.length);
     if (start >= length) return Placement::After;
     if (end <= 0) return Placement::Before;
-    const GstClockTimeDiff from = std::max<GstClockTimeDiff>(start, 0);
-    outPts = static_cast<GstClockTime>(from);
-    outDuration = static_cast<GstClockTime>(std::min(end, length) - from);
+    const GstClockTime from = OnFrames(span, static_cast<GstClockTime>(std::max<GstClockTimeDiff>(start, 0)));
+    const GstClockTime to = OnFrames(span, static_cast<GstClockTime>(std::min(end, length)));
+    if (to <= from) return Placement::Before;
+    outPts = from;
+    outDuration = to - from;
     return Placement::Inside;
 }
 

@@ -12,6 +12,12 @@ namespace korvo::playback {
 struct OutputSpan {
     GstClockTimeDiff offset = 0;  // output time = file time + offset
     GstClockTime length = 0;      // the range's length
+    // The output's frame rate for pictures (0: sound, no frames). An output
+    // frame shows what is there at its own start time, so a picture is
+    // placed from the first output frame at or after its time: one that
+    // falls between two output frames is not shown a frame early.
+    int rateNum = 0;
+    int rateDen = 1;
 };
 
 // The span of a file that begins `fileStart` seconds after the recording's
@@ -26,7 +32,9 @@ enum class Placement {
 
 // Places a buffer of `duration` at file time `pts`; for Inside, `outPts`
 // and `outDuration` are its share of the output (a picture held from
-// before the range shows from 0, one running past its end stops there).
+// before the range shows from 0, one running past its end stops there),
+// on the output's frames when it has a rate. A picture that no output
+// frame would show is Before.
 Placement Place(const OutputSpan& span, GstClockTime pts, GstClockTime duration,
                 GstClockTime& outPts, GstClockTime& outDuration);
 
