@@ -8,7 +8,7 @@ Makes a recording of four 640x480 25 fps channels with sound (the recorder simul
 splits it with kvxsplit, then times, in the page cache, one after the other in this run:
   export   the player's mosaic export (view_export_bench): the four channel files decoded,
            composed 2x2 into 1280x960 with the recording time burnt in, H.264 by x264
-           (speed preset veryfast, constant quality QUALITY, main profile, 4:2:0) and the
+           (its speed preset, constant quality QUALITY, main profile, 4:2:0) and the
            MS ADPCM sound as AAC at 48 kHz, into an MP4 file with its index first
   ffmpeg   the same mosaic by ffmpeg: the four files through an xstack filter graph,
            libx264 with the same preset, constant quality, profile and key interval, AAC
@@ -39,7 +39,7 @@ def make_channels(build, work, duration):
     return benchsupport.split_recording(build, recording, os.path.join(work, name))
 
 
-def ffmpeg_mosaic(videos, sound, quality, target):
+def ffmpeg_mosaic(videos, sound, quality, preset, target):
     """ffmpeg composing four channel files 2x2 with the sound, as the export does."""
     inputs = []
     for path in videos + [sound]:
@@ -47,7 +47,7 @@ def ffmpeg_mosaic(videos, sound, quality, target):
     graph = "[0:v][1:v][2:v][3:v]xstack=inputs=4:layout=0_0|w0_0|0_h0|w0_h0,format=yuv420p[v]"
     return (["ffmpeg", "-nostdin", "-v", "error", "-y"] + inputs +
             ["-filter_complex", graph, "-map", "[v]", "-map", "4:a", "-c:v", "libx264",
-             "-preset", "veryfast", "-crf", str(quality), "-profile:v", "main", "-g", "50",
+             "-preset", preset, "-crf", str(quality), "-profile:v", "main", "-g", "50",
              "-c:a", "aac", "-b:a", "96k", "-ar", "48000", "-movflags", "+faststart", target])
 
 
@@ -77,10 +77,12 @@ def main():
     media = float(figures["media_s"])
     export_s = float(figures["median_s"])
     peer = os.path.join(args.work, "ffmpeg.mp4")
-    peer_s = statistics.median(timed(ffmpeg_mosaic(videos, sound, args.quality, peer))
+    preset = figures["preset"]
+    peer_s = statistics.median(timed(ffmpeg_mosaic(videos, sound, args.quality, preset, peer))
                                for _ in range(args.runs))
     speed = media / export_s
-    print("channels: 4 x %.1f s of 640x480 25 fps, sound; quality %d" % (media, args.quality))
+    print("channels: 4 x %.1f s of 640x480 25 fps, sound; quality %d, preset %s"
+          % (media, args.quality, preset))
     print("export: median %.3f s = %.2f x real time (target >= %.0f x) %s, %d bytes"
           % (export_s, speed, TARGET, "PASS" if speed >= TARGET else "FAIL",
              os.path.getsize(ours)))

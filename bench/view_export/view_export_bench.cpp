@@ -7,6 +7,7 @@
 //   median_s    median wall time of one export
 //   speed_x     media_s / median_s, times real time
 //   mp4_bytes   size of the file written
+//   preset      the x264 speed preset the export uses
 // Usage: view_export_bench RUNS QUALITY TARGET.mp4 SOUND.wav VIDEO1.kvx [VIDEO2 .. VIDEO4]
 #include <gst/gst.h>
 
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
-    std::printf("media_s=%.2f runs=%d median_s=%.3f speed_x=%.2f mp4_bytes=%ju\n",
-                request.outSeconds, runs, median, request.outSeconds / median, bytes);
+    std::printf("media_s=%.2f runs=%d median_s=%.3f speed_x=%.2f mp4_bytes=%ju preset=%s\n",
+                request.outSeconds, runs, median, request.outSeconds / median, bytes,
+                korvo::playback::kMosaicSpeedPreset);
     return 0;
 }

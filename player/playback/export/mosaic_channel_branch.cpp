@@ -165,6 +165,10 @@ bool AddChannelBranch(GstBin* graph, GstElement* compositor, const MosaicChannel
         error = "the MPEG-4 video decoder is not installed";
         return false;
     }
+    // Four decoders already share the cores with the encoder: threads
+    // inside each only add hand-over work.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(decoder), "max-threads") != nullptr)
+        g_object_set(decoder, "max-threads", 1, nullptr);
     GstElement* last = decoder;
     if (channel.rotation != 0 && (last = AddTurn(graph, decoder, channel.rotation, filter)) == nullptr) {
         error = "the rotation filter cannot be made";

@@ -127,7 +127,11 @@ bool MosaicExport::AddOutput(const MosaicRequest& request, GstElement*& composit
                                       nullptr));
     ConfigureEncoder(encoder, request.quality, mRate);
     SetCaps(profile, gst_caps_new_simple("video/x-h264", "profile", G_TYPE_STRING, "main", nullptr));
-    g_object_set(mux, "faststart", TRUE, nullptr);
+    // The muxer keeps the pictures aside until the index is written in
+    // front of them: beside the target, not in a temporary folder that
+    // may be small; it removes that file itself.
+    const std::string aside = mFile.Path() + "-data";
+    g_object_set(mux, "faststart", TRUE, "faststart-file", aside.c_str(), nullptr);
     g_object_set(sink, "location", mFile.Path().c_str(), nullptr);
     if (!gst_element_link_many(compositor, size, queue, encoder, profile, mux, sink, nullptr))
         return Fail("the mosaic cannot be encoded");

@@ -25,10 +25,10 @@
 
 namespace korvo::playback {
 
-// x264's speed preset: fast enough for four VGA channels at several times
-// real time on two cores (bench/view_export), with the quality held by
-// the constant-quality value.
-inline constexpr char kMosaicSpeedPreset[] = "veryfast";
+// x264's speed preset: four VGA channels at 4 to 5 times real time on two
+// busy cores (bench/view_export; "veryfast" reached about 3 times), with
+// the quality held by the constant-quality value.
+inline constexpr char kMosaicSpeedPreset[] = "superfast";
 
 class MosaicExport {
   public:
