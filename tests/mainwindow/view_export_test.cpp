@@ -126,6 +126,35 @@ std::array<double, 4> CameraStarts(const std::string& recording) {
     return starts;
 }
 
+// Mono 8 kHz samples of the first sound of `path` from `from` seconds on
+// (ffmpeg's decode; an MP4's encoder delay is taken off by its edit list).
+QVector<qint16> Sound(const QString& path, double from, double seconds) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-ss", QString::number(from, 'f', 6), "-i",
+                            path, "-map", "0:a", "-t", QString::number(seconds, 'f', 6), "-ac",
+                            "1", "-ar", "8000", "-f", "s16le", "-"});
+    if (!ffmpeg.waitForFinished(30000)) return {};
+    const QByteArray pcm = ffmpeg.readAllStandardOutput();
+    QVector<qint16> samples(pcm.size() / 2);
+    memcpy(samples.data(), pcm.constData(), static_cast<size_t>(samples.size()) * 2);
+    return samples;
+}
+
+// The shift of `b` against `a`, in samples within +-`reach`, at which the
+// two differ least.
+int BestLag(const QVector<qint16>& a, const QVector<qint16>& b, int reach) {
+    int best = 0;
+    double least = -1.0;
+    for (int lag = -reach; lag <= reach; ++lag) {
+        double sum = 0;
+        int count = 0;
+        for (int i = reach; i + reach < a.size() && i + reach < b.size(); ++i, ++count)
+            sum += std::abs(a[i] - b[i + lag]);
+        if (count > 0 && (least < 0 || sum / count < least)) least = sum / count, best = lag;
+    }
+    return best;
+}
+
 QJsonObject Probe(const QString& path) {
     QProcess ffprobe;
     ffprobe.start("ffprobe", {"-v", "error", "-show_streams", "-show_format", "-of", "json", path});
@@ -245,6 +274,18 @@ class ViewExportTest : public QObject {
         QVERIFY2(m_proposed.endsWith(QString("quad_%1-%2s.mp4").arg(in, 0, 'f', 3).arg(out, 0, 'f', 3)),
                  qPrintable(m_proposed));
         CheckFormat(mp4, out - in);
+        // The sound runs through the whole range here, from its start.
+        const QJsonObject sound = StreamOf(Probe(mp4), "audio");
+        QVERIFY2(std::abs(sound["start_time"].toString().toDouble()) < 0.03 &&
+                     std::abs(sound["duration"].toString().toDouble() - (out - in)) < 0.05,
+                 qPrintable(QString("sound from %1 s for %2 s")
+                                .arg(sound["start_time"].toString(), sound["duration"].toString())));
+        // In step: the sound file's samples at the range's start.
+        const QVector<qint16> heard = Sound(mp4, 0.0, 0.8);
+        const QVector<qint16> recorded = Sound(m_soundFile, in, 0.8);
+        QVERIFY(heard.size() > 4000 && recorded.size() > 4000);
+        const int lag = BestLag(recorded, heard, 320);
+        QVERIFY2(std::abs(lag) <= 8, qPrintable(QString("the sound is %1 ms off").arg(lag / 8.0)));
         CheckQuadrants(mp4, in, {0, 0, 0, 0}, {"", "transpose=clock,", "", ""}, {true, true, false, true});
         CheckBurn(mp4, in);
     }
@@ -307,36 +348,44 @@ class ViewExportTest : public QObject {
         QVERIFY(m_window->messages.boxes.empty());
     }
 
-    // A target that cannot be written: the box says why, no file anywhere.
+    // A target that cannot be written: the box says why, and no file is
+    // left, neither the target nor the unfinished one. A folder that is a
+    // file fails before anything runs; a target that is a folder only
+    // when the finished file is put in its place.
     void unwritableTargetTellsWhy_data() {
-        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("folder is a file") << "plain-file" << "Not a directory";
+        QTest::newRow("target is a folder") << "folder-target" << "Is a directory";
         QTest::newRow("read-only folder") << "read-only" << "Permission denied";
     }
 
     void unwritableTargetTellsWhy() {
-        QFETCH(QString, folder);
+        QFETCH(QString, kind);
         QFETCH(QString, reason);
-        const QString path = m_target.filePath(folder);
-        if (folder == "plain-file") {
+        const QString path = m_target.filePath(kind);
+        QString answer = path + "/view.mp4";
+        if (kind == "plain-file") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == "folder-target") {
+            QVERIFY(QDir().mkdir(path));
+            answer = path;
         } else {
             if (geteuid() == 0) QSKIP("root writes into read-only folders");
             QVERIFY(QDir().mkdir(path));
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
         }
         Open("quad");
-        m_answer = (path + "/view.mp4").toStdString();
+        m_answer = answer.toStdString();
         m_window->Menu(kCmdExportView);
-        QTRY_COMPARE(m_window->messages.boxes.size(), std::size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->messages.boxes.size(), std::size_t(1), 60000);
         const QString text = QString::fromStdString(m_window->messages.boxes[0].text);
         QVERIFY2(text.contains("Export view failed") && text.contains(reason), qPrintable(text));
-        QVERIFY(!m_window->dlg().findChild<QProgressDialog*>() ||
-                !m_window->dlg().findChild<QProgressDialog*>()->isVisible());
-        QCOMPARE(FilesIn(m_target.path()), folder == "plain-file" ? QStringList{folder} : QStringList());
-        if (folder != "plain-file") {
+        QPointer<QProgressDialog> progress = m_window->dlg().findChild<QProgressDialog*>();
+        QTRY_VERIFY(!progress || !progress->isVisible());
+        QCOMPARE(FilesIn(m_target.path()), kind == "plain-file" ? QStringList{kind} : QStringList());
+        if (kind != "plain-file") {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QCOMPARE(FilesIn(path), QStringList());
         }
@@ -358,6 +407,7 @@ class ViewExportTest : public QObject {
         QVERIFY(open != nullptr && open->graphs.size() == 4);
         for (int channel = 0; channel < 4; ++channel)
             m_channelFiles[channel] = QString::fromStdString(open->ChannelPath(channel));
+        m_soundFile = open->audioGraph ? QString::fromStdString(open->audioGraph->mFilePath) : QString();
         m_answer = m_target.filePath("view.mp4").toStdString();
     }
 
@@ -485,6 +535,7 @@ class ViewExportTest : public QObject {
     std::string m_answer;
     QString m_proposed;
     std::array<QString, 4> m_channelFiles;
+    QString m_soundFile;
 };
 
 QTEST_MAIN(ViewExportTest)

@@ -15,6 +15,10 @@ namespace {
 // The rate the sound is written at: every player takes it.
 constexpr int kSoundRate = 48000;
 constexpr int kSoundBitrate = 96000;
+// An AAC decoder gives this many samples of the encoder's start-up before
+// the first one it was given, and the MP4 writer here marks none of them
+// to be skipped: the sound goes in that much early to be heard in step.
+constexpr GstClockTimeDiff kAacPriming = 1024 * GST_SECOND / kSoundRate;
 
 struct SoundRetime {
     OutputSpan span;
@@ -112,6 +116,7 @@ void OnSourcePad(GstElement*, GstPad* pad, gpointer convert) {
 void RetimeSource(GstElement* convert, const OutputSpan& span) {
     auto* retime = new SoundRetime;
     retime->span = span;
+    retime->span.offset -= kAacPriming;
     GstPad* in = gst_element_get_static_pad(convert, "sink");
     gst_pad_add_probe(in,
                       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
