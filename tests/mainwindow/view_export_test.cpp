@@ -28,6 +28,8 @@
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/view_target_chooser.h"
 #include "player/playback/export/time_burn.h"
+#include "recording_manifest.h"
+#include "reference_frames.h"
 #include "window_harness.h"
 
 using namespace korvo::mainwindow;
@@ -90,17 +92,6 @@ QImage Quadrant(const QImage& mosaic, int slot) {
     return slot == 3 ? WithoutBurn(part) : part;
 }
 
-double MeanDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 255.0;
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* p = a.constScanLine(y);
-        const uchar* q = b.constScanLine(y);
-        for (int i = 0; i < a.width() * 3; ++i) sum += std::abs(p[i] - q[i]);
-    }
-    return sum / (3.0 * a.width() * a.height());
-}
-
 double MeanLevel(const QImage& image) {
     double sum = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -108,23 +99,6 @@ double MeanLevel(const QImage& image) {
     return sum / (image.width() * image.height());
 }
 
-// Where each camera's file begins in the recording, from the simulator's
-// manifest (seconds after the earliest camera's first key picture).
-std::array<double, 4> CameraStarts(const std::string& recording) {
-    QFile file(QString::fromStdString(recording) + ".json");
-    std::array<double, 4> starts{};
-    if (!file.open(QIODevice::ReadOnly)) return starts;
-    const QJsonArray channels = QJsonDocument::fromJson(file.readAll())["channels"].toArray();
-    int earliest = INT32_MAX;
-    for (const QJsonValue& c : channels) {
-        const int first = c["first_key_position"].toInt();
-        const int ms = c["frames"].toArray()[first].toObject()["time_ms"].toInt();
-        starts[static_cast<std::size_t>(c["channel"].toInt() - 1)] = ms;
-        earliest = std::min(earliest, ms);
-    }
-    for (double& start : starts) start = (start - earliest) / 1000.0;
-    return starts;
-}
 
 // Mono 8 kHz samples of the first sound of `path` from `from` seconds on
 // (ffmpeg's decode; an MP4's encoder delay is taken off by its edit list).

@@ -40,8 +40,11 @@ bool AddBackground(GstBin* graph, GstElement* compositor, long frames, const Mos
 bool AddSoundBranch(GstBin* graph, GstElement* mux, const std::string& path,
                     const OutputSpan& span, std::string& error);
 
-// A time segment from 0, replacing a file's own: output times are running
-// times (used by the probes).
-GstEvent* OutputSegment();
+// Helpers of the branches' probes and builders:
+// a file's time segment, in a probe's event, replaced by one from 0: the
+// output's times are running times. True when the event was one.
+bool ReplaceSegment(GstPadProbeInfo* info);
+// A new element of `factory` added to `graph`; null when none is installed.
+GstElement* AddElement(GstBin* graph, const char* factory);
 
 }  // namespace korvo::playback

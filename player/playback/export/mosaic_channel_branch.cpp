@@ -55,10 +55,7 @@ GstPadProbeReturn OnCompressed(GstPad* pad, GstPadProbeInfo* info, gpointer data
 GstPadProbeReturn OnDecoded(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     auto* retime = static_cast<Retime*>(data);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
-        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-        if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT) return GST_PAD_PROBE_OK;
-        gst_event_unref(event);
-        GST_PAD_PROBE_INFO_DATA(info) = OutputSegment();
+        ReplaceSegment(info);
         return GST_PAD_PROBE_OK;
     }
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
@@ -90,12 +87,6 @@ void Destroy(gpointer state) {
     delete static_cast<State*>(state);
 }
 
-GstElement* Add(GstBin* graph, const char* factory) {
-    GstElement* element = gst_element_factory_make(factory, nullptr);
-    if (element != nullptr) gst_bin_add(graph, element);
-    return element;
-}
-
 GstClockTime FrameDuration(const std::string& path) {
     FrameRate rate;
     if (!MeasureFrameRate(path, rate) || rate.num <= 0) return GST_SECOND / kMosaicDefaultRate;
@@ -110,7 +101,7 @@ GstElement* AddTurn(GstBin* graph, GstElement* from, int mode, IUnknown** filter
     if (FAILED(CreateRotationFilter(filter, &element))) return nullptr;
     ApplyRotation(*filter, mode);
     gst_object_set_name(GST_OBJECT(element), nullptr);
-    GstElement* toRgb = Add(graph, "videoconvert");
+    GstElement* toRgb = AddElement(graph, "videoconvert");
     const bool added = gst_bin_add(graph, element);
     gst_object_unref(element);  // the bin holds it now
     if (toRgb == nullptr || !added || !gst_element_link_many(from, toRgb, element, nullptr))
@@ -145,10 +136,20 @@ void WatchPad(GstElement* element, const char* pad, GstPadProbeType type, GstPad
 
 }  // namespace
 
-GstEvent* OutputSegment() {
+bool ReplaceSegment(GstPadProbeInfo* info) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event == nullptr || GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT) return false;
+    gst_event_unref(event);
     GstSegment segment;
     gst_segment_init(&segment, GST_FORMAT_TIME);
-    return gst_event_new_segment(&segment);
+    GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_segment(&segment);
+    return true;
+}
+
+GstElement* AddElement(GstBin* graph, const char* factory) {
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (element != nullptr) gst_bin_add(graph, element);
+    return element;
 }
 
 bool AddChannelBranch(GstBin* graph, GstElement* compositor, const MosaicChannel& channel,
@@ -160,7 +161,7 @@ bool AddChannelBranch(GstBin* graph, GstElement* compositor, const MosaicChannel
         return false;
     }
     gst_bin_add(graph, source);
-    GstElement* decoder = Add(graph, Mpeg4DecoderName().c_str());
+    GstElement* decoder = AddElement(graph, Mpeg4DecoderName().c_str());
     if (decoder == nullptr) {
         error = "the MPEG-4 video decoder is not installed";
         return false;
@@ -174,9 +175,9 @@ bool AddChannelBranch(GstBin* graph, GstElement* compositor, const MosaicChannel
         error = "the rotation filter cannot be made";
         return false;
     }
-    GstElement* convert = Add(graph, "videoconvert");
-    GstElement* scale = Add(graph, "videoscale");
-    GstElement* fit = Add(graph, "capsfilter");
+    GstElement* convert = AddElement(graph, "videoconvert");
+    GstElement* scale = AddElement(graph, "videoscale");
+    GstElement* fit = AddElement(graph, "capsfilter");
     if (convert == nullptr || scale == nullptr || fit == nullptr) {
         error = "the video conversion elements are not installed";
         return false;
@@ -207,8 +208,8 @@ bool AddChannelBranch(GstBin* graph, GstElement* compositor, const MosaicChannel
 
 bool AddBackground(GstBin* graph, GstElement* compositor, long frames, const MosaicRate& rate,
                    std::string& error) {
-    GstElement* black = Add(graph, "videotestsrc");
-    GstElement* caps = Add(graph, "capsfilter");
+    GstElement* black = AddElement(graph, "videotestsrc");
+    GstElement* caps = AddElement(graph, "capsfilter");
     if (black == nullptr || caps == nullptr) {
         error = "the video test source is not installed";
         return false;

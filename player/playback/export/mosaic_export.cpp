@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kKeySeconds = 2;  // a key picture at least this often: seeking in a browser
 
-GstElement* Add(GstBin* graph, const char* factory) {
-    GstElement* element = gst_element_factory_make(factory, nullptr);
-    if (element != nullptr) gst_bin_add(graph, element);
-    return element;
-}
-
 void SetCaps(GstElement* filter, GstCaps* caps) {
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
@@ -109,13 +103,13 @@ bool MosaicExport::Build(const MosaicRequest& request) {
 bool MosaicExport::AddOutput(const MosaicRequest& request, GstElement*& compositor,
                              GstElement*& mux) {
     GstBin* graph = GST_BIN(mGraph);
-    compositor = Add(graph, "compositor");
-    GstElement* size = Add(graph, "capsfilter");
-    GstElement* queue = Add(graph, "queue");
-    GstElement* encoder = Add(graph, "x264enc");
-    GstElement* profile = Add(graph, "capsfilter");
-    mux = Add(graph, "mp4mux");
-    GstElement* sink = Add(graph, "filesink");
+    compositor = AddElement(graph, "compositor");
+    GstElement* size = AddElement(graph, "capsfilter");
+    GstElement* queue = AddElement(graph, "queue");
+    GstElement* encoder = AddElement(graph, "x264enc");
+    GstElement* profile = AddElement(graph, "capsfilter");
+    mux = AddElement(graph, "mp4mux");
+    GstElement* sink = AddElement(graph, "filesink");
     if (compositor == nullptr || size == nullptr || queue == nullptr || encoder == nullptr ||
         profile == nullptr || mux == nullptr || sink == nullptr)
         return Fail("the H.264 encoder or the MP4 writer is not installed");

@@ -44,10 +44,7 @@ GstBuffer* ClipToOutput(GstPad* pad, GstBuffer* buffer, const OutputSpan& span) 
 GstPadProbeReturn OnSound(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     auto* retime = static_cast<SoundRetime*>(data);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
-        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-        if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT) return GST_PAD_PROBE_OK;
-        gst_event_unref(event);
-        GST_PAD_PROBE_INFO_DATA(info) = OutputSegment();
+        ReplaceSegment(info);
         return GST_PAD_PROBE_OK;
     }
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
@@ -83,18 +80,12 @@ void DestroyRetime(gpointer state) {
     delete static_cast<SoundRetime*>(state);
 }
 
-GstElement* Add(GstBin* graph, const char* factory) {
-    GstElement* element = gst_element_factory_make(factory, nullptr);
-    if (element != nullptr) gst_bin_add(graph, element);
-    return element;
-}
-
 GstElement* AddAacEncoder(GstBin* graph) {
-    if (GstElement* encoder = Add(graph, "avenc_aac")) {
+    if (GstElement* encoder = AddElement(graph, "avenc_aac")) {
         g_object_set(encoder, "bitrate", kSoundBitrate, nullptr);
         return encoder;
     }
-    GstElement* encoder = Add(graph, "voaacenc");
+    GstElement* encoder = AddElement(graph, "voaacenc");
     if (encoder != nullptr) g_object_set(encoder, "bitrate", kSoundBitrate, nullptr);
     return encoder;
 }
@@ -162,12 +153,12 @@ bool AddSoundBranch(GstBin* graph, GstElement* mux, const std::string& path,
         return false;
     }
     gst_bin_add(graph, source);
-    GstElement* convert = Add(graph, "audioconvert");
-    GstElement* rate = Add(graph, "audiorate");
-    GstElement* resample = Add(graph, "audioresample");
-    GstElement* caps = Add(graph, "capsfilter");
+    GstElement* convert = AddElement(graph, "audioconvert");
+    GstElement* rate = AddElement(graph, "audiorate");
+    GstElement* resample = AddElement(graph, "audioresample");
+    GstElement* caps = AddElement(graph, "capsfilter");
     GstElement* encoder = AddAacEncoder(graph);
-    GstElement* parse = Add(graph, "aacparse");
+    GstElement* parse = AddElement(graph, "aacparse");
     if (convert == nullptr || rate == nullptr || resample == nullptr || caps == nullptr ||
         encoder == nullptr || parse == nullptr) {
         error = "no AAC sound encoder is installed";
