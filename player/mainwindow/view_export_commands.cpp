@@ -25,11 +25,12 @@ void CKorvoMediaPlayerDlg::OnExportView() {
     RefreshTimeline();
     const bool marked = m_range.inSeconds >= 0.0 && m_range.outSeconds > m_range.inSeconds;
     korvo::playback::MosaicRequest request =
-        marked ? korvo::session::MakeViewExportRequest(*m_session, m_range.inSeconds, m_range.outSeconds)
+        marked ? korvo::session::MakeViewExportRequest(*m_session, m_range.inSeconds,
+                                                       m_range.outSeconds)
                : korvo::session::MakeWholeViewExportRequest(*m_session);
     if (request.channels.empty() && request.soundPath.empty()) {
-        korvo::platform::ShowMessage("Nothing to export: check the box of a channel that shows a picture.",
-                                     kProgramName);
+        korvo::platform::ShowMessage(
+            "Nothing to export: check the box of a channel that shows a picture.", kProgramName);
         return;
     }
     const std::string& recording = Files().At(Files().Current()).path;

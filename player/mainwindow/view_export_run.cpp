@@ -30,9 +30,8 @@ ViewExportRun::~ViewExportRun() {
 
 bool ViewExportRun::Start(const korvo::playback::MosaicRequest& request) {
     if (!m_export.Start(request)) {
-        korvo::platform::ShowMessage("Export view failed: " + m_export.Failure() +
-                                         ".\nNo file was written.",
-                                     kProgramName);
+        korvo::platform::ShowMessage(
+            "Export view failed: " + m_export.Failure() + ".\nNo file was written.", kProgramName);
         return false;
     }
     m_target = request.target;
@@ -49,7 +48,8 @@ bool ViewExportRun::event(QEvent* event) {
 void ViewExportRun::ShowProgress() {
     m_progress = new QProgressDialog(m_window);
     m_progress->setWindowTitle(QStringLiteral("Export view"));
-    m_progress->setLabelText(QStringLiteral("Writing the view to\n%1").arg(QString::fromStdString(m_target)));
+    m_progress->setLabelText(
+        QStringLiteral("Writing the view to\n%1").arg(QString::fromStdString(m_target)));
     // The player stays usable while the file is written.
     m_progress->setWindowModality(Qt::NonModal);
     m_progress->setRange(0, kProgressSteps);
@@ -58,7 +58,8 @@ void ViewExportRun::ShowProgress() {
     m_progress->setMinimumDuration(0);
     connect(m_progress, &QProgressDialog::canceled, this, [this] { OnCancel(); });
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
-        if (m_progress) m_progress->setValue(static_cast<int>(m_export.Progress() * kProgressSteps));
+        if (m_progress)
+            m_progress->setValue(static_cast<int>(m_export.Progress() * kProgressSteps));
     });
     m_progressTimer.start(kProgressIntervalMs);
     m_progress->setValue(0);

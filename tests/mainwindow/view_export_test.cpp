@@ -5,13 +5,15 @@
 // quadrant shows them; black where a channel is switched off or its camera
 // has not started yet; the recording time burnt in the corner. Cancel and a
 // target that cannot be written leave no file.
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
@@ -21,7 +23,6 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <unistd.h>
 
 #include "platform/folders.h"
 #include "player/mainwindow/control_ids.h"
@@ -50,9 +51,9 @@ constexpr int kTimeStatic = 1027;
 // frame kept as it is stamped.
 QList<QImage> Frames(const QString& path, const QString& filter, int w, int h) {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-map", "0:v", "-fps_mode",
-                            "passthrough", "-vf", filter, "-f", "rawvideo", "-pix_fmt", "rgb24",
-                            "-"});
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-nostdin", "-i", path, "-map", "0:v", "-fps_mode", "passthrough",
+                  "-vf", filter, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     QList<QImage> frames;
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) return frames;
     const QByteArray all = ffmpeg.readAllStandardOutput();
@@ -68,8 +69,9 @@ QList<QImage> Frames(const QString& path, const QString& filter, int w, int h) {
 // into 640x480 keeping the aspect, black bars around.
 QList<QImage> QuadrantReference(const QString& channelFile, const QString& turn) {
     return Frames(channelFile,
-                  turn + "scale=640:480:force_original_aspect_ratio=decrease,"
-                         "pad=640:480:-1:-1:black,scale=160:120:flags=area",
+                  turn +
+                      "scale=640:480:force_original_aspect_ratio=decrease,"
+                      "pad=640:480:-1:-1:black,scale=160:120:flags=area",
                   kSmallW, kSmallH);
 }
 
@@ -99,14 +101,13 @@ double MeanLevel(const QImage& image) {
     return sum / (image.width() * image.height());
 }
 
-
 // Mono 8 kHz samples of the first sound of `path` from `from` seconds on
 // (ffmpeg's decode; an MP4's encoder delay is taken off by its edit list).
 QVector<qint16> Sound(const QString& path, double from, double seconds) {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-ss", QString::number(from, 'f', 6), "-i",
-                            path, "-map", "0:a", "-t", QString::number(seconds, 'f', 6), "-ac",
-                            "1", "-ar", "8000", "-f", "s16le", "-"});
+                            path, "-map", "0:a", "-t", QString::number(seconds, 'f', 6), "-ac", "1",
+                            "-ar", "8000", "-f", "s16le", "-"});
     if (!ffmpeg.waitForFinished(30000)) return {};
     const QByteArray pcm = ffmpeg.readAllStandardOutput();
     QVector<qint16> samples(pcm.size() / 2);
@@ -197,7 +198,8 @@ double LumaDifference(const QImage& a, const QImage& b) {
     if (a.isNull() || a.size() != b.size()) return 255.0;
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) sum += std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]);
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]);
     return sum / (a.width() * a.height());
 }
 
@@ -245,22 +247,25 @@ class ViewExportTest : public QObject {
         if (QTest::currentTestFailed()) return;
         const QString mp4 = Export(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
         QVERIFY(!mp4.isEmpty());
-        QVERIFY2(m_proposed.endsWith(QString("quad_%1-%2s.mp4").arg(in, 0, 'f', 3).arg(out, 0, 'f', 3)),
-                 qPrintable(m_proposed));
+        QVERIFY2(
+            m_proposed.endsWith(QString("quad_%1-%2s.mp4").arg(in, 0, 'f', 3).arg(out, 0, 'f', 3)),
+            qPrintable(m_proposed));
         CheckFormat(mp4, out - in);
         // The sound runs through the whole range here, from its start.
         const QJsonObject sound = StreamOf(Probe(mp4), "audio");
-        QVERIFY2(std::abs(sound["start_time"].toString().toDouble()) < 0.03 &&
-                     std::abs(sound["duration"].toString().toDouble() - (out - in)) < 0.05,
-                 qPrintable(QString("sound from %1 s for %2 s")
-                                .arg(sound["start_time"].toString(), sound["duration"].toString())));
+        QVERIFY2(
+            std::abs(sound["start_time"].toString().toDouble()) < 0.03 &&
+                std::abs(sound["duration"].toString().toDouble() - (out - in)) < 0.05,
+            qPrintable(QString("sound from %1 s for %2 s")
+                           .arg(sound["start_time"].toString(), sound["duration"].toString())));
         // In step: the sound file's samples at the range's start.
         const QVector<qint16> heard = Sound(mp4, 0.0, 0.8);
         const QVector<qint16> recorded = Sound(m_soundFile, in, 0.8);
         QVERIFY(heard.size() > 4000 && recorded.size() > 4000);
         const int lag = BestLag(recorded, heard, 320);
         QVERIFY2(std::abs(lag) <= 8, qPrintable(QString("the sound is %1 ms off").arg(lag / 8.0)));
-        CheckQuadrants(mp4, in, {0, 0, 0, 0}, {"", "transpose=clock,", "", ""}, {true, true, false, true});
+        CheckQuadrants(mp4, in, {0, 0, 0, 0}, {"", "transpose=clock,", "", ""},
+                       {true, true, false, true});
         CheckBurn(mp4, in);
     }
 
@@ -299,7 +304,8 @@ class ViewExportTest : public QObject {
         const QString coarse = Export();
         QVERIFY(!coarse.isEmpty());
         const qint64 coarseSize = QFileInfo(coarse).size();
-        QVERIFY2(coarseSize * 2 < fineSize, qPrintable(QString("%1 vs %2").arg(coarseSize).arg(fineSize)));
+        QVERIFY2(coarseSize * 2 < fineSize,
+                 qPrintable(QString("%1 vs %2").arg(coarseSize).arg(fineSize)));
     }
 
     // Cancel in the progress window: the export stops, no box, and nothing
@@ -318,7 +324,8 @@ class ViewExportTest : public QObject {
         QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_VERIFY(!progress || !progress->isVisible());
         QTest::qWait(300);
-        QVERIFY2(FilesIn(m_target.path()).isEmpty(), qPrintable(FilesIn(m_target.path()).join(' ')));
+        QVERIFY2(FilesIn(m_target.path()).isEmpty(),
+                 qPrintable(FilesIn(m_target.path()).join(' ')));
         QVERIFY(m_window->messages.boxes.empty());
     }
 
@@ -329,9 +336,12 @@ class ViewExportTest : public QObject {
     void unwritableTargetTellsWhy_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("folder is a file") << "plain-file" << "Not a directory";
-        QTest::newRow("target is a folder") << "folder-target" << "Is a directory";
-        QTest::newRow("read-only folder") << "read-only" << "Permission denied";
+        QTest::newRow("folder is a file") << "plain-file"
+                                          << "Not a directory";
+        QTest::newRow("target is a folder") << "folder-target"
+                                            << "Is a directory";
+        QTest::newRow("read-only folder") << "read-only"
+                                          << "Permission denied";
     }
 
     void unwritableTargetTellsWhy() {
@@ -358,7 +368,8 @@ class ViewExportTest : public QObject {
         QVERIFY2(text.contains("Export view failed") && text.contains(reason), qPrintable(text));
         QPointer<QProgressDialog> progress = m_window->dlg().findChild<QProgressDialog*>();
         QTRY_VERIFY(!progress || !progress->isVisible());
-        QCOMPARE(FilesIn(m_target.path()), kind == "plain-file" ? QStringList{kind} : QStringList());
+        QCOMPARE(FilesIn(m_target.path()),
+                 kind == "plain-file" ? QStringList{kind} : QStringList());
         if (kind != "plain-file") {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QCOMPARE(FilesIn(path), QStringList());
@@ -381,7 +392,8 @@ class ViewExportTest : public QObject {
         QVERIFY(open != nullptr && open->graphs.size() == 4);
         for (int channel = 0; channel < 4; ++channel)
             m_channelFiles[channel] = QString::fromStdString(open->ChannelPath(channel));
-        m_soundFile = open->audioGraph ? QString::fromStdString(open->audioGraph->mFilePath) : QString();
+        m_soundFile =
+            open->audioGraph ? QString::fromStdString(open->audioGraph->mFilePath) : QString();
         m_answer = m_target.filePath("view.mp4").toStdString();
     }
 
@@ -404,8 +416,10 @@ class ViewExportTest : public QObject {
     // its box; the file written, or "" when the box says otherwise.
     QString Export(const QKeySequence& keys = {}) {
         const std::size_t before = m_window->messages.boxes.size();
-        if (keys.isEmpty()) m_window->Menu(kCmdExportView);
-        else QTest::keySequence(&m_window->dlg(), keys);
+        if (keys.isEmpty())
+            m_window->Menu(kCmdExportView);
+        else
+            QTest::keySequence(&m_window->dlg(), keys);
         if (!QTest::qWaitFor([&] { return m_window->messages.boxes.size() > before; }, 120000))
             return {};
         const QString text = QString::fromStdString(m_window->messages.boxes.back().text);
@@ -472,13 +486,14 @@ class ViewExportTest : public QObject {
                 double best = 255.0;
                 int frame = -1;
                 for (int f = 0; f < reference[c].size(); ++f) {
-                    const double d =
-                        MeanDifference(part, c == 3 ? WithoutBurn(reference[c][f]) : reference[c][f]);
+                    const double d = MeanDifference(
+                        part, c == 3 ? WithoutBurn(reference[c][f]) : reference[c][f]);
                     if (d < best) best = d, frame = f;
                 }
-                const bool match = best < kSameFrame &&
-                                   (frame == want || (edge && std::abs(frame - std::lround(file)) <= 1 &&
-                                                      std::abs(frame - want) <= 1));
+                const bool match =
+                    best < kSameFrame &&
+                    (frame == want || (edge && std::abs(frame - std::lround(file)) <= 1 &&
+                                       std::abs(frame - want) <= 1));
                 if (!match)
                     report += QString(" t=%1 channel %2: frame %3 (difference %4), want %5;")
                                   .arg(t)
@@ -497,8 +512,10 @@ class ViewExportTest : public QObject {
         for (int k : {0, 13}) {
             const double t = in + k / kFramesPerSecond;
             const QImage shown = BurnOf(mp4, k);
-            const double right = LumaDifference(shown, ExpectedBurn(korvo::playback::FormatBurnTime(t)));
-            const double wrong = LumaDifference(shown, ExpectedBurn(korvo::playback::FormatBurnTime(t + 1.111)));
+            const double right =
+                LumaDifference(shown, ExpectedBurn(korvo::playback::FormatBurnTime(t)));
+            const double wrong =
+                LumaDifference(shown, ExpectedBurn(korvo::playback::FormatBurnTime(t + 1.111)));
             QVERIFY2(right < 4.0 && wrong > right + 4.0,
                      qPrintable(QString("frame %1: %2 against %3").arg(k).arg(right).arg(wrong)));
         }

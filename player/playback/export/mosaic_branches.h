@@ -37,8 +37,8 @@ bool AddBackground(GstBin* graph, GstElement* compositor, long frames, const Mos
 // sound source ! convert ! silence before the sound begins ! AAC ! muxer.
 // False, with nothing added, when the sound cannot be read or no AAC
 // encoder is installed.
-bool AddSoundBranch(GstBin* graph, GstElement* mux, const std::string& path,
-                    const OutputSpan& span, std::string& error);
+bool AddSoundBranch(GstBin* graph, GstElement* mux, const std::string& path, const OutputSpan& span,
+                    std::string& error);
 
 // Helpers of the branches' probes and builders:
 // a file's time segment, in a probe's event, replaced by one from 0: the

@@ -45,7 +45,8 @@ GstPadProbeReturn OnCompressed(GstPad* pad, GstPadProbeInfo* info, gpointer data
     if (buffer == nullptr || !GST_BUFFER_PTS_IS_VALID(buffer)) return GST_PAD_PROBE_OK;
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     if (pts < gate->decodeFrom) return GST_PAD_PROBE_DROP;
-    if (static_cast<GstClockTimeDiff>(pts) >= gate->fileEnd + static_cast<GstClockTimeDiff>(kReorderMargin)) {
+    if (static_cast<GstClockTimeDiff>(pts) >=
+        gate->fileEnd + static_cast<GstClockTimeDiff>(kReorderMargin)) {
         EndStream(pad, gate->ended);
         return GST_PAD_PROBE_DROP;
     }
@@ -171,7 +172,8 @@ bool AddChannelBranch(GstBin* graph, GstElement* compositor, const MosaicChannel
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(decoder), "max-threads") != nullptr)
         g_object_set(decoder, "max-threads", 1, nullptr);
     GstElement* last = decoder;
-    if (channel.rotation != 0 && (last = AddTurn(graph, decoder, channel.rotation, filter)) == nullptr) {
+    if (channel.rotation != 0 &&
+        (last = AddTurn(graph, decoder, channel.rotation, filter)) == nullptr) {
         error = "the rotation filter cannot be made";
         return false;
     }
@@ -194,14 +196,16 @@ bool AddChannelBranch(GstBin* graph, GstElement* compositor, const MosaicChannel
         return false;
     }
     auto* gate = new Gate;
-    gate->decodeFrom = static_cast<GstClockTime>(std::max(0.0, channel.decodeFromSeconds) * GST_SECOND);
+    gate->decodeFrom =
+        static_cast<GstClockTime>(std::max(0.0, channel.decodeFromSeconds) * GST_SECOND);
     gate->fileEnd = FileEnd(span);
     WatchPad(source, "src", GST_PAD_PROBE_TYPE_BUFFER, OnCompressed, gate, Destroy<Gate>);
     auto* retime = new Retime;
     retime->span = span;
     retime->frame = FrameDuration(channel.path);
     WatchPad(decoder, "src",
-             static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+             static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
              OnDecoded, retime, Destroy<Retime>);
     return true;
 }

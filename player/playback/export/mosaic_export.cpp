@@ -58,7 +58,11 @@ MosaicExport::~MosaicExport() {
 }
 
 bool MosaicExport::Start(const MosaicRequest& request) {
-    if (mGraph != nullptr) return Fail("another export is running");
+    if (mGraph != nullptr) {
+        // The running export keeps its file.
+        mFailure = "another export is running";
+        return false;
+    }
     mFailure.clear();
     mSoundLeftOut = false;
     mWritten = 0;
@@ -89,13 +93,14 @@ bool MosaicExport::Build(const MosaicRequest& request) {
     GstElement* mux = nullptr;
     if (!AddOutput(request, compositor, mux) || !AddChannels(request, compositor)) return false;
     std::string error;
-    const long frames = std::max(1L, FramesIn(static_cast<double>(mLength) / GST_SECOND,
-                                              mRate.num, mRate.den));
+    const long frames =
+        std::max(1L, FramesIn(static_cast<double>(mLength) / GST_SECOND, mRate.num, mRate.den));
     if (!AddBackground(GST_BIN(mGraph), compositor, frames, mRate, error)) return Fail(error);
     if (request.soundPath.empty()) return true;
     const OutputSpan sound =
         SpanOfFile(request.soundStartSeconds, request.inSeconds, request.outSeconds);
-    if (!AddSoundBranch(GST_BIN(mGraph), mux, request.soundPath, sound, error)) mSoundLeftOut = true;
+    if (!AddSoundBranch(GST_BIN(mGraph), mux, request.soundPath, sound, error))
+        mSoundLeftOut = true;
     return true;
 }
 
@@ -115,12 +120,12 @@ bool MosaicExport::AddOutput(const MosaicRequest& request, GstElement*& composit
         return Fail("the H.264 encoder or the MP4 writer is not installed");
     gst_util_set_object_arg(G_OBJECT(compositor), "background", "black");
     SetCaps(size, gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
-                                      G_TYPE_INT, kMosaicWidth, "height", G_TYPE_INT,
-                                      kMosaicHeight, "framerate", GST_TYPE_FRACTION, mRate.num,
-                                      mRate.den, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1,
-                                      nullptr));
+                                      G_TYPE_INT, kMosaicWidth, "height", G_TYPE_INT, kMosaicHeight,
+                                      "framerate", GST_TYPE_FRACTION, mRate.num, mRate.den,
+                                      "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     ConfigureEncoder(encoder, request.quality, mRate);
-    SetCaps(profile, gst_caps_new_simple("video/x-h264", "profile", G_TYPE_STRING, "main", nullptr));
+    SetCaps(profile,
+            gst_caps_new_simple("video/x-h264", "profile", G_TYPE_STRING, "main", nullptr));
     // The muxer keeps the pictures aside until the index is written in
     // front of them: beside the target, not in a temporary folder that
     // may be small; it removes that file itself.
@@ -184,7 +189,7 @@ MosaicExport::Step MosaicExport::ProcessEvents() {
             mEvents.pop_front();
         }
         if (mGraph == nullptr) continue;  // left over from an export already ended
-        Release();  // the writer closes the file here
+        Release();                        // the writer closes the file here
         if (!event.error.empty()) {
             Fail(event.error);
             return Step::Failed;
@@ -207,7 +212,8 @@ void MosaicExport::Abort() {
 
 double MosaicExport::Progress() const {
     if (mLength == 0) return 0.0;
-    return std::clamp(static_cast<double>(mWritten.load()) / static_cast<double>(mLength), 0.0, 1.0);
+    return std::clamp(static_cast<double>(mWritten.load()) / static_cast<double>(mLength), 0.0,
+                      1.0);
 }
 
 void MosaicExport::Release() {

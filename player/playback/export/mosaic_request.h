@@ -12,10 +12,10 @@
 namespace korvo::playback {
 
 struct MosaicChannel {
-    std::string path;          // the channel file (ASF-structured)
-    int slot = 0;              // quadrant: 0 top left, 1 top right, 2 bottom left, 3 bottom right
-    double startSeconds = 0;   // where the file's time 0 lies on the recording's clock
-    int rotation = 0;          // rotation filter mode (0 none .. 6)
+    std::string path;         // the channel file (ASF-structured)
+    int slot = 0;             // quadrant: 0 top left, 1 top right, 2 bottom left, 3 bottom right
+    double startSeconds = 0;  // where the file's time 0 lies on the recording's clock
+    int rotation = 0;         // rotation filter mode (0 none .. 6)
     // The file time to start decoding from: a key picture at or before the
     // range's start (0 when unknown: the file is decoded from its start).
     double decodeFromSeconds = 0;
@@ -27,8 +27,8 @@ struct MosaicRequest {
     double soundStartSeconds = 0;  // where the sound file's time 0 lies on the recording's clock
     double inSeconds = 0;          // the range [in, out) on the recording's clock
     double outSeconds = 0;
-    std::string target;            // the MP4 file to write
-    int quality = 0;               // x264 constant-quality value (0 best .. 51 worst)
+    std::string target;  // the MP4 file to write
+    int quality = 0;     // x264 constant-quality value (0 best .. 51 worst)
 };
 
 }  // namespace korvo::playback

@@ -50,7 +50,8 @@ GstPadProbeReturn OnSound(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (retime->ended || buffer == nullptr || !GST_BUFFER_PTS_IS_VALID(buffer))
         return GST_PAD_PROBE_DROP;
-    const GstClockTime duration = GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 1;
+    const GstClockTime duration =
+        GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 1;
     GstClockTime pts = 0;
     GstClockTime length = 0;
     switch (Place(retime->span, GST_BUFFER_PTS(buffer), duration, pts, length)) {
@@ -141,8 +142,8 @@ bool LinkToMuxer(GstElement* from, GstElement* mux) {
 
 }  // namespace
 
-bool AddSoundBranch(GstBin* graph, GstElement* mux, const std::string& path,
-                    const OutputSpan& span, std::string& error) {
+bool AddSoundBranch(GstBin* graph, GstElement* mux, const std::string& path, const OutputSpan& span,
+                    std::string& error) {
     if (!SoundElementsInstalled()) {
         error = "no AAC sound encoder is installed";
         return false;

@@ -36,7 +36,8 @@ Placement Place(const OutputSpan& span, GstClockTime pts, GstClockTime duration,
     const auto length = static_cast<GstClockTimeDiff>(span.length);
     if (start >= length) return Placement::After;
     if (end <= 0) return Placement::Before;
-    const GstClockTime from = OnFrames(span, static_cast<GstClockTime>(std::max<GstClockTimeDiff>(start, 0)));
+    const GstClockTime from =
+        OnFrames(span, static_cast<GstClockTime>(std::max<GstClockTimeDiff>(start, 0)));
     const GstClockTime to = OnFrames(span, static_cast<GstClockTime>(std::min(end, length)));
     if (to <= from) return Placement::Before;
     outPts = from;

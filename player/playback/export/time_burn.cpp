@@ -60,8 +60,8 @@ void DrawGlyph(std::uint8_t* luma, int stride, int x, int y, const Glyph& glyph)
 std::string FormatBurnTime(double seconds) {
     const long long ms = seconds > 0.0 ? std::llround(seconds * 1000.0) : 0;
     char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3600000,
-                  ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
+                  ms / 1000 % 60, ms % 1000);
     return text;
 }
 
@@ -93,7 +93,8 @@ bool BurnTime(GstVideoFrame& frame, const std::string& text) {
                  kNeutral);
     int at = x + kPad * kBurnScale;
     for (char c : text) {
-        if (const Glyph* glyph = GlyphOf(c)) DrawGlyph(luma, lumaStride, at, y + kPad * kBurnScale, *glyph);
+        if (const Glyph* glyph = GlyphOf(c))
+            DrawGlyph(luma, lumaStride, at, y + kPad * kBurnScale, *glyph);
         at += (kGlyphWidth + 1) * kBurnScale;
     }
     return true;

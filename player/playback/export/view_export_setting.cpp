@@ -26,9 +26,8 @@ int ReadViewExportQuality() {
 }
 
 bool WriteViewExportQuality(int quality) {
-    return platform::WritePrivateProfileString(kSection, kKey,
-                                               std::to_string(std::clamp(quality, kBest, kWorst)),
-                                               ExportIniPath());
+    return platform::WritePrivateProfileString(
+        kSection, kKey, std::to_string(std::clamp(quality, kBest, kWorst)), ExportIniPath());
 }
 
 }  // namespace korvo::playback
