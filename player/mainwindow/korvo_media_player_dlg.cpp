@@ -1,4 +1,5 @@
 #include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/mainwindow/view_export_run.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,6 +39,7 @@ CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory
         [this](const korvo::recording::SalvageFacts& found) { return OfferSalvage(found); });
     m_session->OnBeforeClose([this] {
         AbortAviExport();
+        AbortViewExport();
         ForgetTimeline();
     });
 }

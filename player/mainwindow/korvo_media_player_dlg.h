@@ -44,6 +44,7 @@ class AudioDeviceWatch;
 namespace korvo::mainwindow {
 class PopupMenuMessage;
 class ActivityStrips;
+class ViewExportRun;
 class RangeMarks;
 }
 
@@ -338,6 +339,12 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // false when the channel has nothing in the range.
     bool ChannelSpanMs(int channel, const ExportSpan& span, std::int64_t& startMs,
                        std::int64_t& endMs) const;
+    // "Export view" (view_export_commands.cpp): the quad view of the
+    // marked range as one MP4 file; one at a time. Stopped, its file
+    // removed, before the open recording's files go.
+    void OnExportView();
+    void AbortViewExport();
+    std::unique_ptr<korvo::mainwindow::ViewExportRun> m_viewExport;
     korvo::mainwindow::ActivityStrips* m_strips = nullptr;
     korvo::mainwindow::RangeMarks* m_rangeMarks = nullptr;
     // Whose figures the strips show.

@@ -92,6 +92,8 @@ void CKorvoMediaPlayerDlg::DispatchCommand(int id) {
             return JumpToActivity(true);
         case kCmdPreviousActivity:
             return JumpToActivity(false);
+        case kCmdExportView:
+            return OnExportView();
         case kIdcLoad:
             return OnLoad();
         case ChannelBox(0):

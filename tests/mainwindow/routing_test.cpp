@@ -75,7 +75,7 @@ class RoutingTest : public QObject {
                  QStringList({"Load File..=32772", "Close File=32773", "Close All File=32776", "-",
                               "Save Picture (JPEG)\tS=1036", "Save Picture (BMP)\tShift+S=1035",
                               "Snapshot all channels=32790", "Export AVI...=1031",
-                              "Export range...=32791", "-",
+                              "Export range...=32791", "Export view...=32795", "-",
                               "File List>", "-",
                               "Audio Device>", "-",
                               "Next activity\tCtrl+Right=32810",
@@ -84,14 +84,21 @@ class RoutingTest : public QObject {
     }
 
     void subMenusOpenEmpty_data() {
-        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("title");
         // The "Audio Device" sub-menu is filled at start: channel_commands_test.
-        QTest::newRow("File List") << 10;
+        QTest::newRow("File List") << "File List";
     }
 
+    // The sub-menu is reached by its position, found from its title: the
+    // commands above it may grow.
     void subMenusOpenEmpty() {
-        QFETCH(int, position);
-        QMenu* sub = GetSubMenu(GetSubMenu(m_dlg->Menu(), 0), position);
+        QFETCH(QString, title);
+        QMenu* file = GetSubMenu(m_dlg->Menu(), 0);
+        QVERIFY(file);
+        int position = -1;
+        for (int i = 0; i < file->actions().size(); ++i)
+            if (file->actions()[i]->menu() && file->actions()[i]->text() == title) position = i;
+        QMenu* sub = GetSubMenu(file, position);
         QVERIFY(sub);
         QCOMPARE(sub->actions().size(), 1);
         QAction* placeholder = sub->actions().first();

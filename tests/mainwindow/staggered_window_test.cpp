@@ -7,9 +7,6 @@
 // simulator's manifest, the pictures from ffmpeg's decode of the split's
 // files.
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSlider>
 #include <QtTest>
 #include <algorithm>
@@ -19,6 +16,7 @@
 
 #include "player/mainwindow/file_menu.h"
 #include "player/mainwindow/range_target_chooser.h"
+#include "recording_manifest.h"
 #include "reference_frames.h"
 #include "splitter/read/kvx.h"
 #include "window_harness.h"
@@ -67,23 +65,6 @@ double MeanLevel(const QImage& picture) {
     return sum / std::max(1, rgb.width() * rgb.height());
 }
 
-// When each camera's first key picture came, in seconds after the earliest
-// one, from the manifest: where each channel file begins in the recording.
-std::array<double, 4> CameraStarts(const std::string& recording) {
-    QFile file(QString::fromStdString(recording) + ".json");
-    std::array<double, 4> starts{};
-    if (!file.open(QIODevice::ReadOnly)) return starts;
-    const QJsonArray channels = QJsonDocument::fromJson(file.readAll())["channels"].toArray();
-    int earliest = INT32_MAX;
-    for (const QJsonValue& c : channels) {
-        const int first = c["first_key_position"].toInt();
-        const int ms = c["frames"].toArray()[first].toObject()["time_ms"].toInt();
-        starts[static_cast<std::size_t>(c["channel"].toInt() - 1)] = ms;
-        earliest = std::min(earliest, ms);
-    }
-    for (double& start : starts) start = (start - earliest) / 1000.0;
-    return starts;
-}
 
 }  // namespace
 

@@ -107,6 +107,7 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     // does, under the same rule. Always false.
     bool RotateRight() override;
     bool RotateLeft() override;
+    int RotationMode() const override { return mRotation; }
 
     void SetStartGroup(korvo::playback::StartGroup* group) override;
 
@@ -136,6 +137,8 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     GstElement* mGraph = nullptr;
 
   private:
+    int mRotation = 0;  // the mode given to the rotation filter last
+
     bool RenderContainer();
     bool RenderOther();
     bool RenderSound(GstElement* source);

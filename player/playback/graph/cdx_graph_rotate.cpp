@@ -52,6 +52,7 @@ void CDXGraph::Rotate(bool right) {
     mode = Step(mode, right);
     rotation->SetRotation(&mode);
     rotation->Release();
+    mRotation = mode;
     WriteRotationSetting(mChannel, mode);
 
     if (mpVideoRender != nullptr) gst_object_unref(mpVideoRender);
