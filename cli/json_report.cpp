@@ -69,13 +69,14 @@ json Channels(const kvx_split_stats& stats, int64_t zero) {
     for (int slot = 1; slot <= kVideoSlots; ++slot) {
         if (stats.pictures[slot] == 0 || stats.start_ms[slot] < 0) continue;
         const kvx_stream_tally& video = stats.streams[slot + 1];  // channel N is stream N + 1
-        channels.push_back({{"channel", slot},
-                            {"start", Seconds(stats.start_ms[slot] - zero)},
-                            {"duration", Seconds(stats.last_picture_ms[slot] - stats.start_ms[slot])},
-                            {"pictures", stats.pictures[slot]},
-                            {"objects", video.objects},
-                            {"key_objects", video.key_objects},
-                            {"bytes", video.bytes}});
+        channels.push_back(
+            {{"channel", slot},
+             {"start", Seconds(stats.start_ms[slot] - zero)},
+             {"duration", Seconds(stats.last_picture_ms[slot] - stats.start_ms[slot])},
+             {"pictures", stats.pictures[slot]},
+             {"objects", video.objects},
+             {"key_objects", video.key_objects},
+             {"bytes", video.bytes}});
     }
     return channels;
 }
@@ -122,11 +123,15 @@ json Refused(const std::string& recording, int code) {
     const std::string reason = RefusalReason({recording, code, true, 0}, kvx_split_stats{});
     PrintRefusalReason(reason);
     std::fprintf(stderr, "kvxsplit: %s: %s (%d)\n", recording.c_str(), kvx_result_name(code), code);
-    return {{"path", recording},      {"status", 1},
+    return {{"path", recording},
+            {"status", 1},
             {"result", Result(code, reason)},
-            {"mode", nullptr},        {"packets", {{"declared", nullptr}, {"read", 0}}},
-            {"duration", nullptr},    {"channels", json::array()},
-            {"sound", nullptr},       {"empty_channels", json::array()}};
+            {"mode", nullptr},
+            {"packets", {{"declared", nullptr}, {"read", 0}}},
+            {"duration", nullptr},
+            {"channels", json::array()},
+            {"sound", nullptr},
+            {"empty_channels", json::array()}};
 }
 
 // What the header says, taken before the check releases the recording.

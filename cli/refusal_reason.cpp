@@ -59,9 +59,10 @@ std::string ChannelByteProblem(const std::string& path) {
     const int rc = kvx_check_channel_byte(f, &byte);
     std::fclose(f);
     if (rc != KVX_ERROR_INVALID_VALUE) return "";
-    return Printf("%s: the channel byte is not one the recorder writes (0x%02X at byte 649; "
-                  "its low nibble must be 0 to 3 for the channel that owns the sound, or 4)",
-                  path.c_str(), byte.raw);
+    return Printf(
+        "%s: the channel byte is not one the recorder writes (0x%02X at byte 649; "
+        "its low nibble must be 0 to 3 for the channel that owns the sound, or 4)",
+        path.c_str(), byte.raw);
 }
 
 std::string OpenProblem(const Refusal& r) {
@@ -97,8 +98,8 @@ std::string SplitProblem(const Refusal& r, const kvx_split_stats& stats) {
             if (r.declared_packets == 0)
                 return Printf("%s: the recording ends after %" PRIu64 " packets", path,
                               stats.packets);
-            return Printf("%s: the recording ends after %" PRIu64 " of %" PRIu64 " packets",
-                          path, stats.packets, r.declared_packets);
+            return Printf("%s: the recording ends after %" PRIu64 " of %" PRIu64 " packets", path,
+                          stats.packets, r.declared_packets);
         case KVX_ERROR_READ:
             return Printf("%s: packet %" PRIu64 " cannot be read", path, stats.packets + 1);
         default:

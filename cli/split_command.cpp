@@ -172,12 +172,14 @@ bool ParseSplit(const Args& args, SplitOptions* o, std::string* unknown) {
 int RunSplit(const Args& args) {
     SplitOptions o;
     std::string unknown;
-    if (!ParseSplit(args, &o, &unknown)) return unknown.empty() ? UsageError() : UnknownOption(unknown);
+    if (!ParseSplit(args, &o, &unknown))
+        return unknown.empty() ? UsageError() : UnknownOption(unknown);
     // Without the switch Config.INI decides, as it does for the player.
     if (o.av_sync) kvx_force_av_sync(1);
     const std::string existing = o.force ? "" : FirstExistingChannelFile(o.recording, o.folder);
     if (!existing.empty()) {
-        std::fprintf(stderr, "kvxsplit: %s exists already; --force replaces the channel files in %s\n",
+        std::fprintf(stderr,
+                     "kvxsplit: %s exists already; --force replaces the channel files in %s\n",
                      existing.c_str(), o.folder.c_str());
         return 1;
     }
