@@ -22,6 +22,7 @@ import tempfile
 
 NO_DAC = ["setpriv", "--bounding-set=-dac_override,-dac_read_search"]
 SOMEONES = b"someone's notes, not a channel file\n"
+FULL_DEVICE = "/dev/full"  # put in the folder as a link to it
 
 
 def without_root_rights():
@@ -67,7 +68,8 @@ def make_recordings(recsim, tmp):
 def cases(rec, tmp):
     """(name, argv after kvxsplit, status, texts the output must hold, options):
     options may set 'rights' (run without root's), 'limit' (file size limit),
-    'before' (files put in the output folder first, name: bytes) and 'after' (the
+    'before' (files put in the output folder first, name: bytes or FULL_DEVICE),
+    'mode' (of that folder) and 'after' (the
     folder's files afterwards that must hold those bytes, or not)."""
     out = os.path.join(tmp, "out")
     cut_packets = "the recording ends after %d of %d packets" % (
@@ -98,6 +100,10 @@ def cases(rec, tmp):
         ("file size limit", [rec["good"], out], 1,
          ["cannot write", "File too large", "KVX_ERROR_WRITE (-9102)"],
          {"limit": 40000, "after": {"Video1.kvx": None}}),
+        # A channel file that is the full device: every write meets a full disk.
+        ("full disk", ["--force", rec["good"], out], 1,
+         ["cannot write %s: No space left on device" % os.path.join(out, "Video1.kvx"),
+          "KVX_ERROR_WRITE (-9102)"], {"before": {"Video1.kvx": FULL_DEVICE}}),
         ("unknown option", ["--foo", rec["good"], out], 2,
          ["kvxsplit: unknown option --foo", "usage: kvxsplit"], {}),
         ("unknown option, --info", ["--info", "--jsn", rec["good"]], 2,
@@ -118,6 +124,9 @@ def prepare(out, options):
         return
     os.makedirs(out)
     for name, data in options["before"].items():
+        if data == FULL_DEVICE:
+            os.symlink(FULL_DEVICE, os.path.join(out, name))
+            continue
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
     if "mode" in options:
