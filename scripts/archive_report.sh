@@ -8,19 +8,20 @@
 # 4/host1,4/host2 (kvxsplit and FOLDER at the same paths on every machine), ...
 # Without -j parallel runs one job per core. Beside OUT.csv:
 #   OUT.csv.list     the recordings, null-separated and sorted: job N is entry N
+#                    (OUT.csv.list.folder: the FOLDER it was made from)
 #   OUT.csv.joblog   parallel's job log
 #   OUT.csv.jsonl    each job's JSON line, behind its job number and a tab
 #   OUT.csv.log      what kvxsplit said on standard error, behind the job number
 # A run that finds the list and the job log of an interrupted run goes on with
-# them (--resume): only the jobs the log does not hold run. Remove the job log
-# for a run from scratch.
+# them (--resume): only the jobs the log does not hold run; FOLDER must be the
+# same as before. Remove the job log for a run from scratch.
 # kvxsplit is $KVXSPLIT, else the one on PATH, else the build tree's.
 # Exit status: 0 when every recording has its row from kvxsplit (damaged ones
 # included), 1 when some have none, 2 on a wrong command line.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
-  sed -n '2,19s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
   exit 2
 fi
 folder=$1
@@ -38,7 +39,13 @@ if [ ! -d "$folder" ]; then
   exit 2
 fi
 
+mkdir -p "$(dirname "$out")"
 if [ -s "$joblog" ] && [ -f "$list" ]; then
+  if [ "$(cat "$list.folder" 2>/dev/null)" != "$folder" ]; then
+    echo "archive_report: $joblog belongs to a run over $(cat "$list.folder" 2>/dev/null);" \
+      "remove it to report on $folder" >&2
+    exit 2
+  fi
   echo "archive_report: resuming: $(($(wc -l < "$joblog") - 1)) jobs done before" >&2
   # A line cut off when the run was killed must not swallow the next one.
   if [ -s "$jsonl" ] && [ -n "$(tail -c 1 "$jsonl")" ]; then echo >> "$jsonl"; fi
@@ -48,6 +55,7 @@ else
   find "$folder" -type f \( -iname '*.kvx' -o -iname '*.asf' \) -print0 |
     LC_ALL=C sort -z > "$list.part"
   mv "$list.part" "$list"
+  printf '%s' "$folder" > "$list.folder"
 fi
 
 # A damaged recording ends its job with a non-zero status, which parallel
