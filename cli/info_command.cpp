@@ -1,10 +1,13 @@
 // kvxsplit --info: what the reader makes of a recording's head, and what a
 // split would make of its packets: the split itself runs, writing nothing,
-// so --info refuses exactly what the split refuses.
+// so --info refuses exactly what the split refuses. With --json the same as
+// one JSON line (json_report.h).
 #include <cinttypes>
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/json_report.h"
+#include "cli/refusal_reason.h"
 #include "cli/salvage_report.h"
 #include "cli/split_report.h"
 #include "splitter/read/kvx.h"
@@ -120,7 +123,8 @@ void PrintStarts(const kvx_split_stats& stats) {
     }
 }
 
-int Refuse(const char* path, int rc) {
+int Refuse(const char* path, int rc, const Refusal& refusal) {
+    PrintRefusalReason(RefusalReason(refusal, *kvx_last_split_stats()));
     std::fprintf(stderr, "kvxsplit: %s: %s (%d)\n", path, kvx_result_name(rc), rc);
     return 1;
 }
@@ -129,25 +133,33 @@ int Refuse(const char* path, int rc) {
 
 int RunInfo(const Args& args) {
     Args rest = args;
-    if (!rest.empty() && rest[0] == "--av-sync") {
-        kvx_force_av_sync(1);
+    bool json = false;
+    while (!rest.empty() && IsOption(rest[0])) {
+        if (rest[0] == "--av-sync")
+            kvx_force_av_sync(1);
+        else if (rest[0] == "--json")
+            json = true;
+        else
+            return UnknownOption(rest[0]);
         rest.erase(rest.begin());
     }
-    if (rest.size() != 1) {
-        PrintUsage();
-        return 2;
-    }
+    if (rest.size() != 1) return UsageError();
+    if (json) return RunJsonReport(rest[0], false);
     const char* path = rest[0].c_str();
     int rc = kvx_open_recording(path);
-    if (rc != KVX_SUCCESS) return Refuse(path, rc);
+    Refusal refusal{rest[0], rc, true, 0};
+    if (rc != KVX_SUCCESS) return Refuse(path, rc, refusal);
     PrintRecording(path, *g_current_recording);
     const bool unfinished_header = g_current_recording->data_packets_count == 0;
+    refusal.declared_packets = g_current_recording->data_packets_count;
     rc = kvx_check_streams(g_current_recording);
+    refusal.code = rc;
+    refusal.at_open = false;
     kvx_release_recording();
     const kvx_split_stats& stats = *kvx_last_split_stats();
     PrintTally(stats);
     if (SalvageMayHelp(rc, unfinished_header, stats)) PrintSalvageHint(rest[0]);
-    if (rc != KVX_SUCCESS) return Refuse(path, rc);
+    if (rc != KVX_SUCCESS) return Refuse(path, rc, refusal);
     PrintChannels(stats, g_av_sync_mode);
     PrintStarts(stats);
     if (kvx_any_picture(&stats)) return 0;

@@ -1,6 +1,8 @@
 #include "cli/output_folder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -17,9 +19,13 @@ bool OutputFolder::Prepare(const std::string& path) {
         made_.push_back(p.string());
         if (p == p.parent_path()) break;
     }
-    fs::create_directories(path_, ec);
+    std::error_code made;
+    fs::create_directories(path_, made);
     if (fs::is_directory(path_, ec)) return true;
-    std::fprintf(stderr, "kvxsplit: %s is not a folder that can be written\n", path_.c_str());
+    // The system's reason: the folder could not be made, or a file stands there.
+    const std::string why = made ? made.message() : std::strerror(ENOTDIR);
+    std::fprintf(stderr, "kvxsplit: %s is not a folder that can be written: %s\n", path_.c_str(),
+                 why.c_str());
     RemoveIfMade();
     return false;
 }

@@ -1,8 +1,9 @@
-// kvxsplit [--av-sync] [--keep-partial] [--salvage] RECORDING FOLDER: the
+// kvxsplit [--av-sync] [--keep-partial] [--salvage] [--force] RECORDING FOLDER: the
 // player's open, count and split (or, with --salvage, the split of what an
 // interrupted recording holds), with progress on a terminal and Ctrl-C
 // cancelling cleanly. Unlike the player, it takes away what a split that did not
-// succeed has made, so a non-zero status leaves no half-written files.
+// succeed has made, so a non-zero status leaves no half-written files, and
+// it replaces channel files already in the folder only with --force.
 #include <unistd.h>
 
 #include <cinttypes>
@@ -12,7 +13,9 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/existing_channel_files.h"
 #include "cli/output_folder.h"
+#include "cli/refusal_reason.h"
 #include "cli/salvage_report.h"
 #include "cli/split_report.h"
 #include "splitter/read/kvx.h"
@@ -36,6 +39,7 @@ struct SplitOptions {
     bool av_sync = false;
     bool keep_partial = false;
     bool salvage = false;
+    bool force = false;
     std::string recording;
     std::string folder;
 };
@@ -109,7 +113,11 @@ struct SplitRun {
 
 int Split(const SplitOptions& o, const OutputFolder& folder, SplitRun* run) {
     int rc = kvx_open_recording(o.recording.c_str());
-    if (rc != KVX_SUCCESS) return Fail("open", rc);
+    Refusal refusal{o.recording, rc, true, 0};
+    if (rc != KVX_SUCCESS) {
+        PrintRefusalReason(RefusalReason(refusal, *kvx_last_split_stats()));
+        return Fail("open", rc);
+    }
     int count = 0;
     kvx_count_channels(&count);
     if (count <= 1) {
@@ -121,9 +129,13 @@ int Split(const SplitOptions& o, const OutputFolder& folder, SplitRun* run) {
     }
     // The header of a recording that was never finished gives no packet count.
     const bool unfinished_header = g_current_recording->data_packets_count == 0;
+    refusal.declared_packets = g_current_recording->data_packets_count;
     run->ran = true;
     run->rc = rc = SplitWithProgress(folder.path(), o.salvage);
     if (rc != KVX_SUCCESS) {
+        refusal.code = rc;
+        refusal.at_open = false;
+        PrintRefusalReason(RefusalReason(refusal, *kvx_last_split_stats()));
         if (!o.salvage && SalvageMayHelp(rc, unfinished_header, *kvx_last_split_stats()))
             PrintSalvageHint(o.recording);
         return Fail("split", rc);
@@ -131,18 +143,23 @@ int Split(const SplitOptions& o, const OutputFolder& folder, SplitRun* run) {
     return Report(o, unfinished_header);
 }
 
-// Switches first, then RECORDING FOLDER; false on anything else.
-bool ParseSplit(const Args& args, SplitOptions* o) {
+// Switches first, then RECORDING FOLDER; false on anything else, with
+// `unknown` set to a switch it does not know.
+bool ParseSplit(const Args& args, SplitOptions* o, std::string* unknown) {
     size_t i = 0;
-    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+    for (; i < args.size() && IsOption(args[i]); ++i) {
         if (args[i] == "--av-sync")
             o->av_sync = true;
         else if (args[i] == "--keep-partial")
             o->keep_partial = true;
         else if (args[i] == "--salvage")
             o->salvage = true;
-        else
+        else if (args[i] == "--force")
+            o->force = true;
+        else {
+            *unknown = args[i];
             return false;
+        }
     }
     if (args.size() - i != 2) return false;
     o->recording = args[i];
@@ -154,12 +171,18 @@ bool ParseSplit(const Args& args, SplitOptions* o) {
 
 int RunSplit(const Args& args) {
     SplitOptions o;
-    if (!ParseSplit(args, &o)) {
-        PrintUsage();
-        return 2;
-    }
+    std::string unknown;
+    if (!ParseSplit(args, &o, &unknown))
+        return unknown.empty() ? UsageError() : UnknownOption(unknown);
     // Without the switch Config.INI decides, as it does for the player.
     if (o.av_sync) kvx_force_av_sync(1);
+    const std::string existing = o.force ? "" : FirstExistingChannelFile(o.recording, o.folder);
+    if (!existing.empty()) {
+        std::fprintf(stderr,
+                     "kvxsplit: %s exists already; --force replaces the channel files in %s\n",
+                     existing.c_str(), o.folder.c_str());
+        return 1;
+    }
     OutputFolder folder;
     if (!folder.Prepare(o.folder)) return 1;
     o.folder = folder.path();

@@ -6,10 +6,10 @@ namespace kvxsplit {
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "usage: kvxsplit --info [--av-sync] RECORDING\n"
-        "       kvxsplit --activity [--events] RECORDING\n"
+        "usage: kvxsplit --info [--av-sync] [--json] RECORDING\n"
+        "       kvxsplit --activity [--events | --json] RECORDING\n"
         "       kvxsplit --cut CHANNEL_FILE OUTPUT START_MS END_MS\n"
-        "       kvxsplit [--av-sync] [--keep-partial] [--salvage] RECORDING FOLDER\n"
+        "       kvxsplit [--av-sync] [--keep-partial] [--salvage] [--force] RECORDING FOLDER\n"
         "       kvxsplit --help | --version\n"
         "\n"
         "  --info          print the recording's header, then run the split without\n"
@@ -34,6 +34,12 @@ void PrintUsage(std::FILE* out) {
         "  --salvage       split a recording that ends early (cut short, or its header\n"
         "                  never finished) up to its cut: every whole packet that is\n"
         "                  there, and say how much that is\n"
+        "  --force         replace channel files already in FOLDER (without it the\n"
+        "                  split refuses to start and names the first one)\n"
+        "  --json          with --info or --activity: one JSON object on one line\n"
+        "                  (path, result code, channels with start, duration and\n"
+        "                  pictures, sound, empty channels; with --activity the\n"
+        "                  pictures and bytes per second), also for a refused one\n"
         "\n"
         "exit status: 0 split (or would split), 1 refused, 2 usage, 3 one channel\n"
         "(played without splitting), 4 no channel would hold a picture\n",

@@ -14,6 +14,8 @@ PACKAGES=(
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl file
   # The sound tests play into a private sound server's null outputs.
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
+  # kvxsplit --json; scripts/archive_report.sh runs it with GNU parallel.
+  nlohmann-json3-dev parallel
 )
 
 # The Debian package check in a fresh root (packaging/check_debian_package.sh)

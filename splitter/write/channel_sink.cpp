@@ -1,5 +1,6 @@
 #include "splitter/write/channel_sink.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,7 @@ bool ChannelSink::Attach(kvx_file* file, kvx_packet* packet) {
     capacity_ = kBatchSize;
     fill_ = 0;
     failed_ = false;
+    error_ = 0;
     file_ = file;
     original_ = file->iostream;
     file->iostream.write = Write;
@@ -52,14 +54,22 @@ void ChannelSink::Aim() {
 void ChannelSink::WriteThrough(const uint8_t* bytes, size_t size) {
     while (size > 0) {
         const int chunk = size > (size_t{1} << 30) ? 1 << 30 : static_cast<int>(size);
+        errno = 0;
         const int n = original_.write(original_.opaque, bytes, chunk);
         if (n <= 0) {
-            failed_ = true;  // the rest cannot land where it belongs
+            Fail();  // the rest cannot land where it belongs
             return;
         }
         bytes += n;
         size -= static_cast<size_t>(n);
     }
+}
+
+void ChannelSink::Fail() {
+    // A short write that set no errno (a file at its size limit answers 0)
+    // still lost bytes: EIO stands for it.
+    if (!failed_) error_ = errno != 0 ? errno : EIO;
+    failed_ = true;
 }
 
 void ChannelSink::Flush() {
@@ -93,9 +103,10 @@ int ChannelSink::Write(void* opaque, const void* buffer, int size) {
 int64_t ChannelSink::Seek(void* opaque, int64_t position) {
     auto* self = static_cast<ChannelSink*>(opaque);
     self->Flush();
+    errno = 0;
     const int64_t rc = self->original_.seek(self->original_.opaque, position);
     // A rewrite that cannot reach its place would leave the old bytes there.
-    if (rc != 0) self->failed_ = true;
+    if (rc != 0) self->Fail();
     return rc;
 }
 

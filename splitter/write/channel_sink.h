@@ -39,12 +39,15 @@ class ChannelSink {
     // Whether a write or a seek through this sink has failed since Attach:
     // the file no longer holds what the split put into it.
     bool failed() const { return failed_; }
+    // The errno of the first failed write or seek; 0 when none failed.
+    int error() const { return error_; }
     bool attached() const { return file_ != nullptr; }
 
   private:
     static int Write(void* opaque, const void* buffer, int size);
     static int64_t Seek(void* opaque, int64_t position);
     void WriteThrough(const uint8_t* bytes, size_t size);
+    void Fail();
     size_t Room() const { return capacity_ - fill_; }
 
     kvx_file* file_ = nullptr;
@@ -56,6 +59,7 @@ class ChannelSink {
     size_t capacity_ = 0;
     size_t fill_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace kvx_write_detail

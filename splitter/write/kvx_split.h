@@ -59,6 +59,11 @@ struct kvx_split_stats {
     // split, KVX_ERROR_EOF when the file ended first (cut, or an unfinished
     // header's last whole packet), else the code of the packet refused.
     int data_end;
+    // The system's reason (an errno value) and the path of the first channel
+    // file that could not be made or written whole; 0 and "" when every file
+    // was. Split only.
+    int write_errno;
+    char write_failed_path[260];
 };
 const kvx_split_stats* kvx_last_split_stats();
 

@@ -2,6 +2,7 @@
 // index, the WAV header; and the release of everything the run held.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -78,6 +79,12 @@ bool WriteFailed(const SplitState& state, int slot) {
     return state.sink[slot].failed() || (stream != nullptr && std::ferror(stream));
 }
 
+void NoteWriteError(SplitState& state, int slot, int error) {
+    if (state.write_errno != 0) return;
+    state.write_errno = error != 0 ? error : EIO;
+    state.write_failed_path = state.path[slot];
+}
+
 int CloseChannelFiles(SplitState& state) {
     bool failed = false;
     for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot) {
@@ -85,12 +92,20 @@ int CloseChannelFiles(SplitState& state) {
         if (file == nullptr) continue;
         state.sink[slot].Detach();
         auto* stream = static_cast<FILE*>(file->iostream.opaque);
-        if (WriteFailed(state, slot)) failed = true;
+        if (WriteFailed(state, slot)) {
+            NoteWriteError(state, slot, state.sink[slot].error());
+            failed = true;
+        }
         if (stream == nullptr) continue;
         // Buffered bytes meet a full disk only here, and some file systems
         // report a lost write only when the file is closed.
-        if (std::fflush(stream) != 0 || std::ferror(stream)) failed = true;
-        if (std::fclose(stream) != 0) failed = true;
+        errno = 0;
+        bool lost = std::fflush(stream) != 0 || std::ferror(stream);
+        lost = std::fclose(stream) != 0 || lost;
+        if (lost) {
+            NoteWriteError(state, slot, errno);
+            failed = true;
+        }
         file->iostream.opaque = nullptr;  // closed: kvx_close must not close it again
     }
     return failed ? KVX_ERROR_WRITE : KVX_SUCCESS;

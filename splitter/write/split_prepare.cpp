@@ -1,6 +1,7 @@
 // Preparing a split: the header copies, what the streams say about sound
 // blocks and picture size, and the channel files with their first bytes.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,8 +86,12 @@ void TakeInputFields(kvx_file* out, const kvx_file* in) {
 // ChannelSink (which `packet`, when given, is built in), or, when that
 // cannot be had, through a large stdio buffer.
 kvx_file* CreateChannelFile(SplitState& state, int slot, kvx_packet* packet) {
+    errno = 0;
     kvx_file* file = kvx_open_file(state.path[slot].c_str(), false);
-    if (file == nullptr) return nullptr;
+    if (file == nullptr) {
+        NoteWriteError(state, slot, errno);
+        return nullptr;
+    }
     auto* stream = static_cast<FILE*>(file->iostream.opaque);
     state.channel_file[slot] = file;
     TakeInputFields(file, state.input);

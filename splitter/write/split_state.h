@@ -85,6 +85,11 @@ struct SplitState {
     uint64_t data_end_ms = 0;  // end (send time + duration) of the last packet split
     int data_end = KVX_SUCCESS;
 
+    // The first channel file that could not be made or written whole: the
+    // system's reason (errno) and its path; 0 and "" while none failed.
+    int write_errno = 0;
+    std::string write_failed_path;
+
     uint64_t pictures[KVX_CHANNEL_SLOTS] = {};  // video objects placed, by slot
     uint64_t sound_objects = 0;                 // sound objects that gave data
     kvx_stream_tally tally[KVX_MAX_STREAMS] = {};
@@ -116,6 +121,9 @@ int HandOver(SplitState& state, int slot);
 int FinishChannels(SplitState& state);
 // Whether the slot's file has lost a write so far.
 bool WriteFailed(const SplitState& state, int slot);
+// Keeps `error` (an errno value; EIO for 0) as the reason the slot's file
+// failed, unless an earlier file's failure is kept already.
+void NoteWriteError(SplitState& state, int slot, int error);
 // Writes out and closes every channel file: KVX_ERROR_WRITE when any of them
 // did not take all its bytes, else 1.
 int CloseChannelFiles(SplitState& state);

@@ -60,8 +60,11 @@ int RunPackets(SplitState& state, BufferedInput& buffered) {
         if (state.salvage) NoteSalvagedPacket(state);
         // A full disk stops the split at once instead of reading on to the end.
         if (state.writing) {
-            for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot)
-                if (WriteFailed(state, slot)) return KVX_ERROR_WRITE;
+            for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot) {
+                if (!WriteFailed(state, slot)) continue;
+                NoteWriteError(state, slot, state.sink[slot].error());
+                return KVX_ERROR_WRITE;
+            }
         }
         ++state.packet_index;
         g_stats.packets = state.packet_index;
@@ -112,6 +115,9 @@ int RunSplit(kvx_file* input, const char* folder, bool salvage = false) {
     KeepStats(state);
     KeepActivity(std::move(state.activity));
     if (rc == KVX_SUCCESS && state.writing) rc = CloseChannelFiles(state);
+    g_stats.write_errno = state.write_errno;
+    std::snprintf(g_stats.write_failed_path, sizeof g_stats.write_failed_path, "%s",
+                  state.write_failed_path.c_str());
     ReleaseSplit(state, rc == KVX_ERROR_CANCELLED || rc == KVX_ERROR_WRITE);
     return rc;
 }
