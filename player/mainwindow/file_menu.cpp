@@ -34,6 +34,7 @@ QMenu* LoadMenu132(QWidget* owner) {
     AddCommand(file, "Export AVI...", kCmdExportAvi, QKeySequence(Qt::CTRL | Qt::Key_E));
     AddCommand(file, "Export range...", kCmdExportRange,
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    AddCommand(file, "Export evidence...", kCmdExportEvidence, QKeySequence());
     file->addSeparator();
     AddPlaceholderSubMenu(file, "File List");
     file->addSeparator();

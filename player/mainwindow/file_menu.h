@@ -21,6 +21,8 @@ inline constexpr int kCmdSnapshotAll = 32790;
 inline constexpr int kCmdExportAvi = 1031;
 // The range marked on the trackbar, of the selected channels, as AVI files.
 inline constexpr int kCmdExportRange = 32791;
+// The range (or the whole recording) as a verifiable evidence package.
+inline constexpr int kCmdExportEvidence = 32797;
 // Items of the "File List" and "Audio Device" sub-menus.
 inline constexpr int kCmdFileListFirst = 1640;
 inline constexpr int kCmdFileListLast = 1650;

@@ -38,6 +38,7 @@ CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory
         [this](const korvo::recording::SalvageFacts& found) { return OfferSalvage(found); });
     m_session->OnBeforeClose([this] {
         AbortAviExport();
+        AbortEvidenceExport();
         ForgetTimeline();
     });
 }

@@ -88,6 +88,8 @@ void CKorvoMediaPlayerDlg::DispatchCommand(int id) {
             return OnExportAvi();
         case kCmdExportRange:
             return OnExportRange();
+        case kCmdExportEvidence:
+            return OnExportEvidence();
         case kIdcLoad:
             return OnLoad();
         case ChannelBox(0):

@@ -75,7 +75,7 @@ class RoutingTest : public QObject {
                  QStringList({"Load File..=32772", "Close File=32773", "Close All File=32776", "-",
                               "Save Picture (JPEG)\tS=1036", "Save Picture (BMP)\tShift+S=1035",
                               "Snapshot all channels=32790", "Export AVI...=1031",
-                              "Export range...=32791", "-",
+                              "Export range...=32791", "Export evidence...=32797", "-",
                               "File List>", "-",
                               "Audio Device>", "-", "Exit=32771"}));
         QCOMPARE(m_dlg->Menu()->actions().size(), 1);
@@ -84,7 +84,7 @@ class RoutingTest : public QObject {
     void subMenusOpenEmpty_data() {
         QTest::addColumn<int>("position");
         // The "Audio Device" sub-menu is filled at start: channel_commands_test.
-        QTest::newRow("File List") << 10;
+        QTest::newRow("File List") << 11;
     }
 
     void subMenusOpenEmpty() {

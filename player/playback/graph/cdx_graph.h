@@ -107,6 +107,7 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     // does, under the same rule. Always false.
     bool RotateRight() override;
     bool RotateLeft() override;
+    int RotationMode() const override { return mRotation; }
 
     void SetStartGroup(korvo::playback::StartGroup* group) override;
 
@@ -155,6 +156,9 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     void RequestSnapshot(const std::string& path, bool jpeg, double notBefore);
 
     GstElement* mTurnElement = nullptr;
+    // The mode last given to the rotation filter, which cannot be asked
+    // while its output is linked.
+    int mRotation = 0;
     // The frames' type as the tap last recorded it: streaming thread only.
     korvo::playback::GrabMediaType mGrabType;
     korvo::playback::StillRequestSlot mStills;

@@ -124,7 +124,8 @@ bool CDXGraph::RenderContainer() {
     if (FAILED(ConnectFilters(GST_BIN(mGraph), decoder, mTurnElement))) {
         Warn("Failed to ConnectFilters(mGraph, mpMp4Filter, mpTurnFilter), please check it !");
     }
-    ApplyRotation(mpTurnFilter, ReadRotationSetting(mChannel));
+    mRotation = ReadRotationSetting(mChannel);
+    if (!ApplyRotation(mpTurnFilter, mRotation)) mRotation = 0;
     if (FAILED(GetUnconnectedPin(mTurnElement, PINDIR_OUTPUT, &out))) {
         Warn("Failed to GetUnconnectedPin(mpTurnFilter, PINDIR_OUTPUT, &pOut), please check it !");
     }

@@ -64,6 +64,9 @@ class ChannelGraph {
 
     virtual bool RotateRight() = 0;
     virtual bool RotateLeft() = 0;
+    // The rotation filter's mode the pictures are shown with (irotation.h);
+    // 0 for a graph that turns nothing.
+    virtual int RotationMode() const { return 0; }
 
     // Review of footage. Playback `rate` times as fast from `seconds` on,
     // put into effect by one seek there; later seeks keep the rate. A graph
