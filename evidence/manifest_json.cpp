@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "evidence/manifest.h"
 #include "evidence/manifest_names.h"
@@ -118,7 +117,8 @@ int ReadChannels(const json& list, const std::vector<ManifestFile>& outputs,
         if (!item.is_object()) return kEvidenceBadManifest;
         ManifestChannel channel;
         const json* files = GetArray(item, "files");
-        if (!GetInt(item, "number", channel.number) || files == nullptr) return kEvidenceBadManifest;
+        if (!GetInt(item, "number", channel.number) || files == nullptr)
+            return kEvidenceBadManifest;
         for (const json& name : *files) {
             if (!name.is_string()) return kEvidenceBadManifest;
             channel.files.push_back(name.get<std::string>());
@@ -160,7 +160,8 @@ int FromJson(const json& root, Manifest& m) {
 int WriteManifest(const Manifest& manifest, const std::string& path) {
     for (const ManifestFile& file : manifest.outputs)
         if (!IsPackageName(file.name)) return kEvidenceBadName;
-    const std::string text = ToJson(manifest).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    const std::string text =
+        ToJson(manifest).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     const std::string temporary = path + ".part";
     std::FILE* out = std::fopen(temporary.c_str(), "wxb");
     if (out == nullptr) return kEvidenceCannotWrite;

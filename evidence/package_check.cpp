@@ -57,13 +57,14 @@ void CheckOutput(int root, const ManifestFile& listed, std::vector<PackageProble
     const int hashed = HashDescriptor(fd, found);
     close(fd);
     if (hashed != kEvidenceOk) {
-        problems.push_back({listed.name, PackageProblem::Kind::Unreadable, EvidenceResultText(hashed)});
+        problems.push_back(
+            {listed.name, PackageProblem::Kind::Unreadable, EvidenceResultText(hashed)});
         return;
     }
     if (found.size != listed.size) {
-        problems.push_back({listed.name, PackageProblem::Kind::Changed,
-                            std::to_string(found.size) + " bytes, listed " +
-                                std::to_string(listed.size)});
+        problems.push_back(
+            {listed.name, PackageProblem::Kind::Changed,
+             std::to_string(found.size) + " bytes, listed " + std::to_string(listed.size)});
     } else if (found.sha256 != listed.sha256) {
         problems.push_back({listed.name, PackageProblem::Kind::Changed,
                             "SHA-256 " + found.sha256 + ", listed " + listed.sha256});

@@ -69,7 +69,8 @@ void CKorvoMediaPlayerDlg::OnExportEvidence() {
     const Recording* recording = m_session->Current();
     if (recording == nullptr || recording->activity.Empty()) {
         korvo::platform::ShowMessage(
-            "Evidence can be exported from a recording that was split into channels.", kProgramName);
+            "Evidence can be exported from a recording that was split into channels.",
+            kProgramName);
         return;
     }
     const std::string parent = korvo::mainwindow::CurrentEvidenceFolderChooser()(this);
@@ -172,9 +173,8 @@ void CKorvoMediaPlayerDlg::EndEvidenceExport() {
         ShowStatus(QStringLiteral("Evidence exported: %1 file(s)").arg(files),
                    QString::fromStdString(folder));
     } else if (state == EvidenceExport::State::Failed) {
-        korvo::platform::ShowMessage("Export evidence failed: " + failure +
-                                         ".\nNothing was kept of it.",
-                                     kProgramName);
+        korvo::platform::ShowMessage(
+            "Export evidence failed: " + failure + ".\nNothing was kept of it.", kProgramName);
     }
 }
 

@@ -32,7 +32,8 @@ int EvidenceManifestJob::Run(const std::string& folder, Manifest manifest) {
     // The sizes as they stand give the progress its whole.
     std::uint64_t total = 0;
     struct stat facts {};
-    if (stat(manifest.sourcePath.c_str(), &facts) == 0) total += static_cast<std::uint64_t>(facts.st_size);
+    if (stat(manifest.sourcePath.c_str(), &facts) == 0)
+        total += static_cast<std::uint64_t>(facts.st_size);
     for (const ManifestFile& file : manifest.outputs)
         if (stat((folder + "/" + file.name).c_str(), &facts) == 0)
             total += static_cast<std::uint64_t>(facts.st_size);

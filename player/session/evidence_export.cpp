@@ -99,7 +99,8 @@ void EvidenceExport::AdvanceStills() {
         case EvidenceStills::State::Done:
             break;
     }
-    for (const EvidenceStills::Still& still : m_stills->Stills()) AddOutput(still.channel, still.name);
+    for (const EvidenceStills::Still& still : m_stills->Stills())
+        AddOutput(still.channel, still.name);
     m_stills.reset();
     m_step = Step::Cuts;
     StartCut();
@@ -134,7 +135,8 @@ void EvidenceExport::AdvanceCut() {
 }
 
 void EvidenceExport::WriteMovie() {
-    const ViewMovieResult movie = WriteViewMovie(m_plan.folder, m_plan.startSeconds, m_plan.endSeconds);
+    const ViewMovieResult movie =
+        WriteViewMovie(m_plan.folder, m_plan.startSeconds, m_plan.endSeconds);
     if (movie.available && !movie.failure.empty()) {
         Fail("the movie of the view: " + movie.failure);
         return;
@@ -194,7 +196,8 @@ double EvidenceExport::Progress() const {
             return kStillsShare + kCutsShare;
         case Step::Manifest:
             return kStillsShare + kCutsShare +
-                   (1.0 - kStillsShare - kCutsShare) * (m_manifestJob ? m_manifestJob->Progress() : 0.0);
+                   (1.0 - kStillsShare - kCutsShare) *
+                       (m_manifestJob ? m_manifestJob->Progress() : 0.0);
         case Step::Finished:
             return 1.0;
     }
@@ -207,7 +210,8 @@ std::string EvidenceExport::StepText() const {
             return "Taking the still of each channel at the range's start";
         case Step::Cuts:
             return m_nextCut < m_plan.channels.size()
-                       ? "Writing " + ChannelLabel(m_plan.channels[m_nextCut].channel) + " of the range"
+                       ? "Writing " + ChannelLabel(m_plan.channels[m_nextCut].channel) +
+                             " of the range"
                        : std::string("Writing the channels");
         case Step::ViewMovie:
             return "Writing the movie of the view";

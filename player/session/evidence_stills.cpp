@@ -40,8 +40,8 @@ void EvidenceStills::Start() {
         pending.graph = planned.graph;
         // Named for this export: a late picture of an earlier one is not
         // taken for this one's.
-        pending.bmp = m_plan.scratchFolder + "/evidence" + std::to_string(exportNumber) +
-                      "_still" + std::to_string(planned.channel + 1) + ".bmp";
+        pending.bmp = m_plan.scratchFolder + "/evidence" + std::to_string(exportNumber) + "_still" +
+                      std::to_string(planned.channel + 1) + ".bmp";
         if (!m_shown.ChannelSeconds(planned.channel, *planned.graph, pending.wasAt))
             pending.wasAt = m_shown.ResumeSeconds();
         m_pending.push_back(pending);
@@ -79,8 +79,8 @@ EvidenceStills::State EvidenceStills::Poll() {
             if (!Save(pending, report)) return State::Failed;
         }
     }
-    const bool all = std::all_of(m_pending.begin(), m_pending.end(),
-                                 [](const Pending& p) { return p.done; });
+    const bool all =
+        std::all_of(m_pending.begin(), m_pending.end(), [](const Pending& p) { return p.done; });
     if (all) {
         PutGraphsBack();
         return State::Done;
@@ -88,7 +88,8 @@ EvidenceStills::State EvidenceStills::Poll() {
     if (std::chrono::steady_clock::now() > m_deadline) {
         for (const Pending& pending : m_pending)
             if (!pending.done)
-                m_failure = "no picture of " + ChannelLabel(pending.channel) + " at the range's start came";
+                m_failure =
+                    "no picture of " + ChannelLabel(pending.channel) + " at the range's start came";
         return State::Failed;
     }
     return State::Running;
@@ -97,7 +98,8 @@ EvidenceStills::State EvidenceStills::Poll() {
 bool EvidenceStills::Save(Pending& pending, const Report& report) {
     pending.done = true;
     if (!report.written) {
-        m_failure = "the still of " + ChannelLabel(pending.channel) + " was not made: " + report.error;
+        m_failure =
+            "the still of " + ChannelLabel(pending.channel) + " was not made: " + report.error;
         return false;
     }
     const std::string name = "channel" + std::to_string(pending.channel + 1) + "_start.png";
@@ -115,8 +117,8 @@ bool EvidenceStills::Save(Pending& pending, const Report& report) {
 
 double EvidenceStills::Progress() const {
     if (m_pending.empty()) return 1.0;
-    const auto done = std::count_if(m_pending.begin(), m_pending.end(),
-                                    [](const Pending& p) { return p.done; });
+    const auto done =
+        std::count_if(m_pending.begin(), m_pending.end(), [](const Pending& p) { return p.done; });
     return static_cast<double>(done) / static_cast<double>(m_pending.size());
 }
 

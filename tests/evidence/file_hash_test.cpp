@@ -1,13 +1,13 @@
 // SHA-256 of files of several sizes (empty, within one chunk, across chunk
 // boundaries) equals what coreutils' sha256sum says of the same bytes.
+#include "evidence/file_hash.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
-
-#include "evidence/file_hash.h"
 
 namespace {
 
@@ -47,10 +47,11 @@ TEST_P(FileHashTest, EqualsSha256sum) {
     const fs::path file = WriteBytes(folder_, GetParam(), 7u + static_cast<unsigned>(GetParam()));
     FileDigest digest;
     std::uint64_t lastProgress = 0;
-    ASSERT_EQ(HashFile(file, digest, [&](std::uint64_t done) {
-                  lastProgress = done;
-                  return true;
-              }),
+    ASSERT_EQ(HashFile(file, digest,
+                       [&](std::uint64_t done) {
+                           lastProgress = done;
+                           return true;
+                       }),
               kEvidenceOk);
     EXPECT_EQ(digest.sha256, Sha256Sum(file));
     EXPECT_EQ(digest.size, GetParam());
@@ -68,7 +69,8 @@ TEST(FileHash, RefusesWhatCannotBeRead) {
 }
 
 TEST(FileHash, StopsWhenTold) {
-    const fs::path folder = fs::temp_directory_path() / ("evidence_stop_" + std::to_string(getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("evidence_stop_" + std::to_string(getpid()));
     fs::create_directories(folder);
     const fs::path file = WriteBytes(folder, 200000u, 3u);
     FileDigest digest;

@@ -1,6 +1,8 @@
 // manifest.json written and read back whole; names that would leave the
 // package refused, in the name check, in the reader and in the writer;
 // damaged manifests told apart from packages whose files changed.
+#include "evidence/manifest.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "evidence/file_hash.h"
-#include "evidence/manifest.h"
 #include "evidence/manifest_names.h"
 #include "evidence/package_check.h"
 
@@ -148,11 +149,13 @@ TEST_F(ManifestTest, ReaderRefusesDamageAndHostileNames) {
         {"negative size", "\"size\": 1234", "\"size\": -1", kEvidenceBadManifest},
         {"short hash", kHashB, "01", kEvidenceBadManifest},
         {"no source", "\"source\"", "\"origin\"", kEvidenceBadManifest},
-        {"absolute name", "\"name\": \"channel1.kvx\"", "\"name\": \"/tmp/x.kvx\"", kEvidenceBadName},
+        {"absolute name", "\"name\": \"channel1.kvx\"", "\"name\": \"/tmp/x.kvx\"",
+         kEvidenceBadName},
         {"name leaving", "\"name\": \"channel1.kvx\"", "\"name\": \"../x.kvx\"", kEvidenceBadName},
         {"channel file not listed", "\"files\": []", "\"files\": [\"other.kvx\"]",
          kEvidenceBadManifest},
-        {"channel file leaving", "\"files\": []", "\"files\": [\"../other.kvx\"]", kEvidenceBadName},
+        {"channel file leaving", "\"files\": []", "\"files\": [\"../other.kvx\"]",
+         kEvidenceBadName},
     };
     for (const auto& c : cases) {
         std::string text = good;

@@ -88,8 +88,10 @@ QStringList ExpectedPictures(const QString& recording, int channel, int inMs, in
 // ffmpeg's first picture of `file` at or after `seconds` of its own time,
 // through `turn` (an ffmpeg filter followed by a comma, or empty).
 QImage PictureAt(const QString& file, double seconds, const QString& turn) {
-    const QList<QImage> frames = AllFrames(
-        file, QString("setpts=PTS-STARTPTS,select=gte(t\\,%1),%2%3").arg(seconds, 0, 'f', 3).arg(turn, kFullRange));
+    const QList<QImage> frames =
+        AllFrames(file, QString("setpts=PTS-STARTPTS,select=gte(t\\,%1),%2%3")
+                            .arg(seconds, 0, 'f', 3)
+                            .arg(turn, kFullRange));
     return frames.isEmpty() ? QImage() : frames.first();
 }
 
@@ -226,7 +228,8 @@ class EvidenceExportTest : public QObject {
         QVERIFY(cancel);
         cancel->click();
         QTest::qWait(500);
-        QVERIFY(QDir(m_target->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QVERIFY(
+            QDir(m_target->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         QVERIFY(m_window->messages.boxes.empty());
         // The window takes the next export.
         m_window->Menu(kCmdExportEvidence);
