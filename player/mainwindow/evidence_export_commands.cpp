@@ -27,7 +27,7 @@ namespace {
 constexpr int kProgressSteps = 1000;
 constexpr int kAdvanceIntervalMs = 50;
 
-std::string Shown(double seconds) {
+std::string ShownTime(double seconds) {
     return korvo::mainwindow::FormatFloat(static_cast<float>(seconds)).toStdString() + " s";
 }
 
@@ -108,8 +108,8 @@ korvo::session::EvidencePlan CKorvoMediaPlayerDlg::EvidencePlanFor(const std::st
     plan.scratchFolder = m_session->Current()->Folder();
     plan.startSeconds = span.inSeconds;
     plan.endSeconds = span.outSeconds;
-    plan.startShown = ::Shown(span.inSeconds);
-    plan.endShown = ::Shown(span.outSeconds);
+    plan.startShown = ShownTime(span.inSeconds);
+    plan.endShown = ShownTime(span.outSeconds);
     plan.programName = kProgramName;
     plan.programVersion = KORVO_VERSION;
     Shown().ForEachShown([&](int channel, ChannelGraph& graph) {
