@@ -19,6 +19,12 @@ int RunActivity(const Args& args);
 // kvxsplit --cut CHANNEL_FILE OUTPUT START_MS END_MS
 int RunCut(const Args& args);
 
+// kvxsplit --verify FOLDER: 0 when every output listed in
+// FOLDER/manifest.json is there with its size and SHA-256.
+inline constexpr int kVerifyFailed = 1;       // a file changed or missing
+inline constexpr int kVerifyBadManifest = 5;  // the manifest missing or damaged
+int RunVerify(const Args& args);
+
 // kvxsplit [--av-sync] [--keep-partial] [--salvage] [--force] RECORDING FOLDER
 int RunSplit(const Args& args);
 

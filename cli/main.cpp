@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--info") return RunInfo(Args(args.begin() + 1, args.end()));
     if (args[0] == "--activity") return RunActivity(Args(args.begin() + 1, args.end()));
+    if (args[0] == "--verify") return RunVerify(Args(args.begin() + 1, args.end()));
     if (args[0] == "--cut") return RunCut(Args(args.begin() + 1, args.end()));
     return RunSplit(args);
 }

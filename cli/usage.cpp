@@ -9,6 +9,7 @@ void PrintUsage(std::FILE* out) {
         "usage: kvxsplit --info [--av-sync] [--json] RECORDING\n"
         "       kvxsplit --activity [--events | --json] RECORDING\n"
         "       kvxsplit --cut CHANNEL_FILE OUTPUT START_MS END_MS\n"
+        "       kvxsplit --verify FOLDER\n"
         "       kvxsplit [--av-sync] [--keep-partial] [--salvage] [--force] RECORDING FOLDER\n"
         "       kvxsplit --help | --version\n"
         "\n"
@@ -28,6 +29,9 @@ void PrintUsage(std::FILE* out) {
         "  --cut           write OUTPUT (never replacing a file) with the pictures of a\n"
         "                  channel file the split made, from its key picture at or\n"
         "                  before START_MS to END_MS (play time), without re-encoding\n"
+        "  --verify        check an evidence package: every file FOLDER/manifest.json\n"
+        "                  lists must be there with its size and SHA-256; prints a\n"
+        "                  line per file changed or missing, then the verdict\n"
         "  --av-sync       one ASF file per video channel, the sound inside its owner's\n"
         "                  file (default: Audio1.wav and Video1.kvx .. Video4.kvx)\n"
         "  --keep-partial  keep the files of a split that did not succeed\n"
@@ -42,7 +46,9 @@ void PrintUsage(std::FILE* out) {
         "                  pictures and bytes per second), also for a refused one\n"
         "\n"
         "exit status: 0 split (or would split), 1 refused, 2 usage, 3 one channel\n"
-        "(played without splitting), 4 no channel would hold a picture\n",
+        "(played without splitting), 4 no channel would hold a picture;\n"
+        "--verify: 0 verified, 1 a file changed or missing, 5 the manifest missing\n"
+        "or damaged\n",
         out);
 }
 

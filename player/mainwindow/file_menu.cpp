@@ -57,6 +57,7 @@ QMenu* LoadMenu132(QWidget* owner) {
     AddCommand(file, "Export range...", kCmdExportRange,
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     AddCommand(file, "Export view...", kCmdExportView, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
+    AddCommand(file, "Export evidence...", kCmdExportEvidence, QKeySequence());
     file->addSeparator();
     AddPlaceholderSubMenu(file, "File List");
     file->addSeparator();

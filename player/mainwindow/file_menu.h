@@ -27,6 +27,8 @@ inline constexpr int kCmdNextActivity = 32810;
 inline constexpr int kCmdPreviousActivity = 32811;
 // The quad view of the marked range (or the whole recording) as one MP4 file.
 inline constexpr int kCmdExportView = 32795;
+// The range (or the whole recording) as a verifiable evidence package.
+inline constexpr int kCmdExportEvidence = 32797;
 // Items of the "File List" and "Audio Device" sub-menus.
 inline constexpr int kCmdFileListFirst = 1640;
 inline constexpr int kCmdFileListLast = 1650;

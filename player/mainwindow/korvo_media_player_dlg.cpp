@@ -40,6 +40,7 @@ CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory
     m_session->OnBeforeClose([this] {
         AbortAviExport();
         AbortViewExport();
+        AbortEvidenceExport();
         ForgetTimeline();
     });
 }

@@ -25,6 +25,7 @@
 #include "player/mainwindow/tool_tip_control.h"
 #include "player/playback/graph/channel_graph.h"
 #include "player/mainwindow/records.h"
+#include "player/session/evidence_plan.h"
 #include "player/session/playback_session.h"
 
 class BitmapButton;
@@ -345,6 +346,23 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void OnExportView();
     void AbortViewExport();
     std::unique_ptr<korvo::mainwindow::ViewExportRun> m_viewExport;
+    // Export of an evidence package (evidence_export_commands.cpp): the
+    // range's channel files, stills and manifest.json in a new folder, made
+    // by session::EvidenceExport while a progress window offers Cancel.
+    // Ended, and its folder removed, before the open recording closes.
+    void OnExportEvidence();
+    korvo::session::EvidencePlan EvidencePlanFor(const std::string& parent);
+    void ShowEvidenceProgress();
+    void OnEvidenceTick();
+    void ReleaseWindowAfterStills();
+    void EndEvidenceExport();
+    void AbortEvidenceExport();
+    struct EvidenceRun;
+    struct EvidenceRunDeleter {
+        void operator()(EvidenceRun* run) const;
+    };
+    std::unique_ptr<EvidenceRun, EvidenceRunDeleter> m_evidenceRun;
+
     korvo::mainwindow::ActivityStrips* m_strips = nullptr;
     korvo::mainwindow::RangeMarks* m_rangeMarks = nullptr;
     // Whose figures the strips show.

@@ -94,6 +94,8 @@ void CKorvoMediaPlayerDlg::DispatchCommand(int id) {
             return JumpToActivity(false);
         case kCmdExportView:
             return OnExportView();
+        case kCmdExportEvidence:
+            return OnExportEvidence();
         case kIdcLoad:
             return OnLoad();
         case ChannelBox(0):

@@ -158,6 +158,9 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     void RequestSnapshot(const std::string& path, bool jpeg, double notBefore);
 
     GstElement* mTurnElement = nullptr;
+    // The mode last given to the rotation filter, which cannot be asked
+    // while its output is linked.
+    int mRotation = 0;
     // The frames' type as the tap last recorded it: streaming thread only.
     korvo::playback::GrabMediaType mGrabType;
     korvo::playback::StillRequestSlot mStills;

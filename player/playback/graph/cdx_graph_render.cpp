@@ -125,7 +125,7 @@ bool CDXGraph::RenderContainer() {
         Warn("Failed to ConnectFilters(mGraph, mpMp4Filter, mpTurnFilter), please check it !");
     }
     mRotation = ReadRotationSetting(mChannel);
-    ApplyRotation(mpTurnFilter, mRotation);
+    if (!ApplyRotation(mpTurnFilter, mRotation)) mRotation = 0;
     if (FAILED(GetUnconnectedPin(mTurnElement, PINDIR_OUTPUT, &out))) {
         Warn("Failed to GetUnconnectedPin(mpTurnFilter, PINDIR_OUTPUT, &pOut), please check it !");
     }

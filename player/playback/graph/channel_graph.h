@@ -64,7 +64,8 @@ class ChannelGraph {
 
     virtual bool RotateRight() = 0;
     virtual bool RotateLeft() = 0;
-    // The rotation filter's mode the pictures are shown with (0 none).
+    // The rotation filter's mode the pictures are shown with (irotation.h);
+    // 0 for a graph that turns nothing.
     virtual int RotationMode() const { return 0; }
 
     // Review of footage. Playback `rate` times as fast from `seconds` on,
