@@ -14,6 +14,9 @@ PACKAGES=(
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl file
   # The sound tests play into a private sound server's null outputs.
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
+  # The player's MPRIS service (Qt D-Bus is in qt6-base-dev); its tests run
+  # on a private session bus (dbus-run-session) with gdbus as the client.
+  dbus libglib2.0-bin
 )
 
 # The Debian package check in a fresh root (packaging/check_debian_package.sh)
