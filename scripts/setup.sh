@@ -18,6 +18,9 @@ PACKAGES=(
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
   # kvxsplit --json; scripts/archive_report.sh runs it with GNU parallel.
   nlohmann-json3-dev parallel
+  # The player's MPRIS service (Qt D-Bus is in qt6-base-dev); its tests run
+  # on a private session bus (dbus-run-session) with gdbus as the client.
+  dbus libglib2.0-bin
 )
 
 # The Debian package check in a fresh root (packaging/check_debian_package.sh)

@@ -7,6 +7,7 @@
 #include "player/app/message_box_handlers.h"
 #include "player/app/termination_signals.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
+#include "player/mpris/mpris_service.h"
 #include "player/recording/temp_folders.h"
 
 namespace {
@@ -26,6 +27,10 @@ void RunWindow(CKorvoMediaPlayerDlg& dlg) {
         dlg.close();
         return;
     }
+    // The desktop's player controls, once start-up has made the controls; a
+    // file opened over the bus joins the list as a dropped one does.
+    const auto mpris = korvo::mpris::Publish(
+        dlg, [&dlg](const QStringList& paths) { korvo::app::DeliverFiles(&dlg, paths); });
     dlg.DoModal();
 }
 

@@ -152,6 +152,7 @@ void CKorvoMediaPlayerDlg::ShowSessionState() {
         }
     }
     UpdateData(false);
+    if (m_stateShown) m_stateShown();
 }
 
 void CKorvoMediaPlayerDlg::SetUpToolTips() {

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,21 @@ class CKorvoMediaPlayerDlg : public QDialog {
     const korvo::session::PlaybackSession& Session() const { return *m_session; }
     // The folder still pictures are written to.
     const std::string& PictureFolder() const { return m_picDir; }
+
+    // Controls from outside the window (the desktop's media keys and player
+    // controls, remote_commands.cpp): each goes through the same handler
+    // as the window's own button or key, and the window shows the outcome.
+    enum class RemoteCommand { Play, Pause, PlayPause, Stop, Next, Previous, Exit };
+    void Remote(RemoteCommand command);
+    // Every shown channel and the sound to `seconds` (as the seek keys do);
+    // false while busy or when nothing is open.
+    bool RemoteSeek(double seconds);
+    // The volume slider to `share` (0..1) of its travel, as a user's move.
+    void RemoteVolume(double share);
+    // The speed of index `index` (as the speed keys set it).
+    void RemoteSpeed(int index);
+    // `hook` runs each time the window has shown the session's state.
+    void OnStateShown(std::function<void()> hook) { m_stateShown = std::move(hook); }
 
   protected:
     bool event(QEvent* event) override;
@@ -397,4 +413,5 @@ class CKorvoMediaPlayerDlg : public QDialog {
     QMenuBar* m_menuBar = nullptr;
     std::map<int, int> m_timers;  // window timer identifier -> Qt timer identifier
     bool m_created = false;
+    std::function<void()> m_stateShown;
 };

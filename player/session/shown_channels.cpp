@@ -138,6 +138,10 @@ double ShownChannels::Speed() const {
     return kSpeeds[static_cast<std::size_t>(m_speedIndex)];
 }
 
+double ShownChannels::SpeedAt(int index) {
+    return kSpeeds[static_cast<std::size_t>(std::clamp(index, 0, SpeedCount() - 1))];
+}
+
 int ShownChannels::NormalSpeedIndex() {
     return kNormalSpeed;
 }

@@ -112,6 +112,8 @@ class ShownChannels {
     // False when `index` is the speed already.
     bool SetSpeedIndex(int index);
     double Speed() const;
+    // The speed of index `index` (clamped to the speeds there are).
+    static double SpeedAt(int index);
     static int NormalSpeedIndex();
     static int SpeedCount();
     // A graph joining the set takes the set's speed where it stands.
