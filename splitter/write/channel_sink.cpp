@@ -1,5 +1,6 @@
 #include "splitter/write/channel_sink.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,6 +56,7 @@ void ChannelSink::WriteThrough(const uint8_t* bytes, size_t size) {
         const int n = original_.write(original_.opaque, bytes, chunk);
         if (n <= 0) {
             failed_ = true;  // the rest cannot land where it belongs
+            if (error_ == 0) error_ = errno;
             return;
         }
         bytes += n;
@@ -95,7 +97,10 @@ int64_t ChannelSink::Seek(void* opaque, int64_t position) {
     self->Flush();
     const int64_t rc = self->original_.seek(self->original_.opaque, position);
     // A rewrite that cannot reach its place would leave the old bytes there.
-    if (rc != 0) self->failed_ = true;
+    if (rc != 0) {
+        self->failed_ = true;
+        if (self->error_ == 0) self->error_ = errno;
+    }
     return rc;
 }
 

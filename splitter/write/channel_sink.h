@@ -39,6 +39,9 @@ class ChannelSink {
     // Whether a write or a seek through this sink has failed since Attach:
     // the file no longer holds what the split put into it.
     bool failed() const { return failed_; }
+    // The system's error (errno) of the first write or seek that failed; 0
+    // when none did.
+    int error() const { return error_; }
     bool attached() const { return file_ != nullptr; }
 
   private:
@@ -56,6 +59,7 @@ class ChannelSink {
     size_t capacity_ = 0;
     size_t fill_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace kvx_write_detail

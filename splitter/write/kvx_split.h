@@ -59,6 +59,9 @@ struct kvx_split_stats {
     // split, KVX_ERROR_EOF when the file ended first (cut, or an unfinished
     // header's last whole packet), else the code of the packet refused.
     int data_end;
+    // The system's error (errno) of the first failed write of a channel
+    // file when the split ended with KVX_ERROR_WRITE; 0 otherwise.
+    int write_error;
 };
 const kvx_split_stats* kvx_last_split_stats();
 

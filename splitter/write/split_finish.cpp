@@ -2,6 +2,7 @@
 // index, the WAV header; and the release of everything the run held.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,7 +44,9 @@ int FinishVideoChannel(SplitState& state, int slot) {
     kvx_file* file = state.channel_file[slot];
     if (file->data_packets_count == 0) {
         state.sink[slot].Detach();  // the file's own stream again, to cut it
-        return EmptyChannelFile(file) ? KVX_SUCCESS : KVX_ERROR_WRITE;
+        if (EmptyChannelFile(file)) return KVX_SUCCESS;
+        NoteWriteError(state, slot);
+        return KVX_ERROR_WRITE;
     }
     kvx_rewrite_header(slot, file, state.header_copy[slot], state.av_sync);
     if (state.av_sync && slot != state.owner_slot) return KVX_SUCCESS;
@@ -78,6 +81,12 @@ bool WriteFailed(const SplitState& state, int slot) {
     return state.sink[slot].failed() || (stream != nullptr && std::ferror(stream));
 }
 
+void NoteWriteError(SplitState& state, int slot) {
+    if (state.write_error != 0) return;
+    const int sink = state.sink[slot].error();
+    state.write_error = sink != 0 ? sink : errno;
+}
+
 int CloseChannelFiles(SplitState& state) {
     bool failed = false;
     for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot) {
@@ -85,12 +94,21 @@ int CloseChannelFiles(SplitState& state) {
         if (file == nullptr) continue;
         state.sink[slot].Detach();
         auto* stream = static_cast<FILE*>(file->iostream.opaque);
-        if (WriteFailed(state, slot)) failed = true;
+        if (WriteFailed(state, slot)) {
+            NoteWriteError(state, slot);
+            failed = true;
+        }
         if (stream == nullptr) continue;
         // Buffered bytes meet a full disk only here, and some file systems
         // report a lost write only when the file is closed.
-        if (std::fflush(stream) != 0 || std::ferror(stream)) failed = true;
-        if (std::fclose(stream) != 0) failed = true;
+        if (std::fflush(stream) != 0 || std::ferror(stream)) {
+            NoteWriteError(state, slot);
+            failed = true;
+        }
+        if (std::fclose(stream) != 0) {
+            NoteWriteError(state, slot);
+            failed = true;
+        }
         file->iostream.opaque = nullptr;  // closed: kvx_close must not close it again
     }
     return failed ? KVX_ERROR_WRITE : KVX_SUCCESS;

@@ -27,6 +27,8 @@ struct MediaObject {
 
 struct SplitState {
     kvx_file* input = nullptr;
+    // The system's error (errno) where a channel file's write first failed.
+    int write_error = 0;
     const char* folder = nullptr;  // null for a check
     // False for a check: the same routing and checks over channel records
     // that have no file behind them; nothing is made or written.
@@ -116,6 +118,9 @@ int HandOver(SplitState& state, int slot);
 int FinishChannels(SplitState& state);
 // Whether the slot's file has lost a write so far.
 bool WriteFailed(const SplitState& state, int slot);
+// Keeps in state.write_error, once, the error of the failed write of `slot`:
+// the sink's, else errno as the failing stdio call left it.
+void NoteWriteError(SplitState& state, int slot);
 // Writes out and closes every channel file: KVX_ERROR_WRITE when any of them
 // did not take all its bytes, else 1.
 int CloseChannelFiles(SplitState& state);

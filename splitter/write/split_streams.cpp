@@ -61,7 +61,10 @@ int RunPackets(SplitState& state, BufferedInput& buffered) {
         // A full disk stops the split at once instead of reading on to the end.
         if (state.writing) {
             for (int slot = 0; slot < KVX_CHANNEL_SLOTS; ++slot)
-                if (WriteFailed(state, slot)) return KVX_ERROR_WRITE;
+                if (WriteFailed(state, slot)) {
+                    NoteWriteError(state, slot);
+                    return KVX_ERROR_WRITE;
+                }
         }
         ++state.packet_index;
         g_stats.packets = state.packet_index;
@@ -112,6 +115,7 @@ int RunSplit(kvx_file* input, const char* folder, bool salvage = false) {
     KeepStats(state);
     KeepActivity(std::move(state.activity));
     if (rc == KVX_SUCCESS && state.writing) rc = CloseChannelFiles(state);
+    g_stats.write_error = state.write_error;
     ReleaseSplit(state, rc == KVX_ERROR_CANCELLED || rc == KVX_ERROR_WRITE);
     return rc;
 }
