@@ -18,8 +18,8 @@ using namespace korvo::mainwindow;
 // What failed its checks is gone from the file from now on.
 void CKorvoMediaPlayerDlg::RestoreSettings() {
     m_settings = ReadPlayerSettings(PlayerSettingsPath());
-    SaveSettings();
     ApplyWindowPlace(*this, m_settings);
+    SaveSettings();
     static_cast<QSlider*>(GetDlgItem(kIdcVolume))->setValue(m_settings.volumePosition);
     if (m_settings.muted)
         static_cast<QPushButton*>(GetDlgItem(kIdcMute))->setIcon(LoadIconResource(kIconMuted));

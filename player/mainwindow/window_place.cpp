@@ -37,8 +37,9 @@ void TakeWindowPlace(const QWidget& window, PlayerSettings& settings) {
     settings.fullScreen = window.isFullScreen();
 }
 
-void ApplyWindowPlace(QWidget& window, const PlayerSettings& settings) {
+void ApplyWindowPlace(QWidget& window, PlayerSettings& settings) {
     if (PlaceIsOnScreen(settings.place, ScreenAreas())) window.setGeometry(settings.place);
+    else settings.place = QRect();
     Qt::WindowStates state = window.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
     if (settings.maximized) state |= Qt::WindowMaximized;
     if (settings.fullScreen) state |= Qt::WindowFullScreen;

@@ -20,7 +20,8 @@ bool PlaceIsOnScreen(const QRect& place, const QList<QRect>& screens);
 void TakeWindowPlace(const QWidget& window, PlayerSettings& settings);
 
 // Gives the window the remembered rectangle when it lies on a screen now,
-// and the remembered state; nothing of the rectangle otherwise.
-void ApplyWindowPlace(QWidget& window, const PlayerSettings& settings);
+// and the remembered state. A rectangle on no screen is dropped from
+// `settings`, so that it is not written back.
+void ApplyWindowPlace(QWidget& window, PlayerSettings& settings);
 
 }  // namespace korvo::mainwindow

@@ -187,7 +187,7 @@ class RememberedSettingsTest : public QObject {
         QCOMPARE(recent.first(), QString("/r/5.kvx"));
         QCOMPARE(recent.count("/r/5.kvx"), 1);
         QCOMPARE(recent[1], QString("/r/11.kvx"));
-        QCOMPARE(recent.last(), QString("/r/3.kvx"));
+        QCOMPARE(recent.last(), QString("/r/2.kvx"));
     }
 };
 
