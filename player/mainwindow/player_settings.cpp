@@ -43,7 +43,8 @@ bool ReadText(const QSettings& file, const QString& key, QString& value) {
 
 QRect ReadPlace(const QSettings& file) {
     int x = 0, y = 0, w = 0, h = 0;
-    if (!ReadInt(file, QStringLiteral("window/x"), x) || !ReadInt(file, QStringLiteral("window/y"), y) ||
+    if (!ReadInt(file, QStringLiteral("window/x"), x) ||
+        !ReadInt(file, QStringLiteral("window/y"), y) ||
         !ReadInt(file, QStringLiteral("window/width"), w) ||
         !ReadInt(file, QStringLiteral("window/height"), h))
         return {};

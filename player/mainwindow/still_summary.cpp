@@ -28,13 +28,15 @@ QString WithTildeHome(const QString& path, const QString& home) {
 
 QString StillsSummary(const std::vector<StillResult>& results, const QString& home) {
     std::vector<const StillResult*> written, failed;
-    for (const StillResult& result : results) (result.written ? written : failed).push_back(&result);
+    for (const StillResult& result : results)
+        (result.written ? written : failed).push_back(&result);
     QString text;
     if (written.size() == 1)
         text = QStringLiteral("Picture saved: %1").arg(NameOf(written.front()->path));
     else if (written.size() > 1)
         text = QStringLiteral("%1 saved in %2")
-                   .arg(Pictures(written.size()), WithTildeHome(FolderOf(written.front()->path), home));
+                   .arg(Pictures(written.size()),
+                        WithTildeHome(FolderOf(written.front()->path), home));
     if (failed.empty()) return text;
     const QString why = QString::fromStdString(failed.front()->error);
     if (written.empty() && failed.size() == 1)

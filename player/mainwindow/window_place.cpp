@@ -38,8 +38,10 @@ void TakeWindowPlace(const QWidget& window, PlayerSettings& settings) {
 }
 
 void ApplyWindowPlace(QWidget& window, PlayerSettings& settings) {
-    if (PlaceIsOnScreen(settings.place, ScreenAreas())) window.setGeometry(settings.place);
-    else settings.place = QRect();
+    if (PlaceIsOnScreen(settings.place, ScreenAreas()))
+        window.setGeometry(settings.place);
+    else
+        settings.place = QRect();
     Qt::WindowStates state = window.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
     if (settings.maximized) state |= Qt::WindowMaximized;
     if (settings.fullScreen) state |= Qt::WindowFullScreen;

@@ -43,18 +43,27 @@ std::string RecordingStartReason(const std::string& path) {
 
 std::string OpenCodeReason(int code) {
     switch (code) {
-        case KVX_ERROR_FAIL_OPEN_FILE: return "The file could not be opened for reading";
-        case KVX_ERROR_EOF: return "The file ends inside the recording's header";
-        case KVX_ERROR_READ: return "The file could not be read";
+        case KVX_ERROR_FAIL_OPEN_FILE:
+            return "The file could not be opened for reading";
+        case KVX_ERROR_EOF:
+            return "The file ends inside the recording's header";
+        case KVX_ERROR_READ:
+            return "The file could not be read";
         case KVX_ERROR_INVALID_OBJECT:
         case KVX_ERROR_INVALID_OBJECT_SIZE:
             return "The recording's header holds an object of a wrong kind or size";
         case KVX_ERROR_INVALID_VALUE:
-        case KVX_ERROR_INVALID_LENGTH: return "The recording's header holds a value out of range";
-        case KVX_ERROR_INVALID_PACKET_SIZE: return "The header gives a packet size the player cannot read";
-        case KVX_ERROR_INVALID_STREAM_NUMBER: return "The header names a stream the recorder never writes";
-        case KVX_ERROR_OUTOFMEM: return "There was not enough memory to read the header";
-        default: return "The splitter refused the recording's header (code " + std::to_string(code) + ")";
+        case KVX_ERROR_INVALID_LENGTH:
+            return "The recording's header holds a value out of range";
+        case KVX_ERROR_INVALID_PACKET_SIZE:
+            return "The header gives a packet size the player cannot read";
+        case KVX_ERROR_INVALID_STREAM_NUMBER:
+            return "The header names a stream the recorder never writes";
+        case KVX_ERROR_OUTOFMEM:
+            return "There was not enough memory to read the header";
+        default:
+            return "The splitter refused the recording's header (code " + std::to_string(code) +
+                   ")";
     }
 }
 
@@ -68,9 +77,11 @@ std::string SplitCodeReason(int code, const kvx_split_stats* stats,
                        std::to_string(declaredPackets) + " packets";
             return "The recording ends after " + std::to_string(split) + " packets";
         case KVX_ERROR_WRITE:
-            if (stats != nullptr && stats->write_error != 0) return SystemReason(stats->write_error);
+            if (stats != nullptr && stats->write_error != 0)
+                return SystemReason(stats->write_error);
             return "A channel file could not be written";
-        case KVX_ERROR_READ: return "The file could not be read";
+        case KVX_ERROR_READ:
+            return "The file could not be read";
         case KVX_ERROR_INVALID_PACKET_SIZE:
         case KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE:
         case KVX_ERROR_INVALID_LENGTH:

@@ -80,11 +80,14 @@ class FailureDetailsTest : public QObject {
         QTest::newRow("empty") << "empty" << parse << "^The file is empty$";
         QTest::newRow("not a recording")
             << "text" << parse << "^This is not a recording: it does not start with an ASF header$";
-        QTest::newRow("truncated") << "truncated" << QString("^The KVX File Parse Error \\(KVX_ERROR_EOF\\)")
-                                   << "^The recording ends after \\d+ of \\d+ packets$";
-        QTest::newRow("name") << "name" << "^Not supported file format !!!$"
+        QTest::newRow("truncated")
+            << "truncated" << QString("^The KVX File Parse Error \\(KVX_ERROR_EOF\\)")
+            << "^The recording ends after \\d+ of \\d+ packets$";
+        QTest::newRow("name") << "name"
+                              << "^Not supported file format !!!$"
                               << "^The name holds neither .kvx nor .asf$";
-        QTest::newRow("disk full") << "full" << "could not be written \\(KVX_ERROR_WRITE\\)"
+        QTest::newRow("disk full") << "full"
+                                   << "could not be written \\(KVX_ERROR_WRITE\\)"
                                    << "^File too large$";
     }
 
@@ -107,7 +110,8 @@ class FailureDetailsTest : public QObject {
         } else if (kind == "truncated") {
             QVERIFY(!CopyInto(folder, RecordingFile("broken_truncated.kvx"), "rec.kvx").empty());
         } else if (kind == "name") {
-            path = QString::fromStdString(CopyInto(folder, RecordingFile("mask0101.kvx"), "rec.mp4"));
+            path =
+                QString::fromStdString(CopyInto(folder, RecordingFile("mask0101.kvx"), "rec.mp4"));
         } else if (kind == "full") {
             QVERIFY(!CopyInto(folder, RecordingFile("quad.kvx"), "rec.kvx").empty());
         }
@@ -148,8 +152,10 @@ class FailureDetailsTest : public QObject {
         m_window->Menu(kCmdExportAvi);
         QTRY_COMPARE(m_window->messages.boxes.size(), std::size_t(1));
         const MessageRecorder::Box& box = m_window->messages.boxes[0];
-        QVERIFY2(QString::fromStdString(box.text).contains("no file can be made in"), box.text.c_str());
-        QVERIFY2(QString::fromStdString(box.details).startsWith("File: " + readOnly + "/\nReason: Permission denied"),
+        QVERIFY2(QString::fromStdString(box.text).contains("no file can be made in"),
+                 box.text.c_str());
+        QVERIFY2(QString::fromStdString(box.details)
+                     .startsWith("File: " + readOnly + "/\nReason: Permission denied"),
                  box.details.c_str());
     }
 

@@ -39,8 +39,10 @@ QStringList RecentItems(WindowHarness& window) {
     emit recent->aboutToShow();
     QStringList items;
     for (QAction* item : recent->actions()) {
-        if (item->isSeparator()) items << QStringLiteral("-");
-        else items << item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        if (item->isSeparator())
+            items << QStringLiteral("-");
+        else
+            items << item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (off)"));
     }
     return items;
 }
@@ -64,12 +66,12 @@ class RememberedSettingsTest : public QObject {
             WindowHarness first(FakeGraphFactory(&world), config.path());
             QVERIFY(first.valid());
             first.dlg().setGeometry(place);
-            for (int i = 0; i < 3; ++i) Volume(first)->triggerAction(QAbstractSlider::SliderPageStepSub);
+            for (int i = 0; i < 3; ++i)
+                Volume(first)->triggerAction(QAbstractSlider::SliderPageStepSub);
             volume = Volume(first)->value();
             QVERIFY(volume < kVolumeTravel);
             first.Load({RecordingFile("quad.kvx")});
-            QCOMPARE(world.Live("Audio1.wav")->volume,
-                     VolumeLevelAt(volume, kVolumeTravel));
+            QCOMPARE(world.Live("Audio1.wav")->volume, VolumeLevelAt(volume, kVolumeTravel));
             first.Click(kIdcMute);
             QCOMPARE(world.Live("Audio1.wav")->volume, kSilence);
             first.Menu(kCmdExit);
@@ -80,7 +82,8 @@ class RememberedSettingsTest : public QObject {
         QCOMPARE(second.dlg().geometry(), place);
         QCOMPARE(Volume(second)->value(), volume);
         const PlayerSettings kept = ReadPlayerSettings(SettingsFile(config));
-        QCOMPARE(kept.lastFolder, QFileInfo(QString::fromStdString(RecordingFile("quad.kvx"))).absolutePath());
+        QCOMPARE(kept.lastFolder,
+                 QFileInfo(QString::fromStdString(RecordingFile("quad.kvx"))).absolutePath());
         // The next recording's sound starts muted.
         second.Drop({RecordingFile("mask1101.kvx")});
         QVERIFY(again.Live("Audio1.wav") != nullptr);
@@ -108,17 +111,24 @@ class RememberedSettingsTest : public QObject {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QByteArray>("gone");
         const QByteArray recent = "[recent]\nfile0=/kept/a.kvx\n";
-        QTest::newRow("garbage bytes") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x80\x81", 10) + "\n" + recent << QByteArray("\x80");
+        QTest::newRow("garbage bytes")
+            << QByteArray("\x00\xff\xfe[\x01=\x02\n\x80\x81", 10) + "\n" + recent
+            << QByteArray("\x80");
         QTest::newRow("position off every screen")
-            << "[window]\nx=90000\ny=90000\nwidth=640\nheight=480\n" + recent << QByteArray("90000");
+            << "[window]\nx=90000\ny=90000\nwidth=640\nheight=480\n" + recent
+            << QByteArray("90000");
         QTest::newRow("negative size")
             << "[window]\nx=10\ny=10\nwidth=-640\nheight=480\n" + recent << QByteArray("-640");
         QTest::newRow("position as text")
             << "[window]\nx=left\ny=10\nwidth=640\nheight=480\n" + recent << QByteArray("left");
-        QTest::newRow("volume out of range") << "[sound]\nvolume=20000\n" + recent << QByteArray("20000");
-        QTest::newRow("volume as a list") << "[sound]\nvolume=1, 2\n" + recent << QByteArray("1, 2");
-        QTest::newRow("mute neither 0 nor 1") << "[sound]\nmuted=7\n" + recent << QByteArray("muted=7");
-        QTest::newRow("relative recent file") << "[recent]\nfile1=rel.kvx\n" + recent << QByteArray("rel.kvx");
+        QTest::newRow("volume out of range")
+            << "[sound]\nvolume=20000\n" + recent << QByteArray("20000");
+        QTest::newRow("volume as a list")
+            << "[sound]\nvolume=1, 2\n" + recent << QByteArray("1, 2");
+        QTest::newRow("mute neither 0 nor 1")
+            << "[sound]\nmuted=7\n" + recent << QByteArray("muted=7");
+        QTest::newRow("relative recent file")
+            << "[recent]\nfile1=rel.kvx\n" + recent << QByteArray("rel.kvx");
     }
 
     void damagedFileIsReplaced() {
