@@ -21,6 +21,15 @@ using MessageHandler = std::function<MessageAnswer(
 MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                           MessageButtons buttons = MessageButtons::Ok);
 
+// The same box with details under its text: the file concerned and why it
+// failed. A handler reads them with CurrentMessageDetails while it runs.
+MessageAnswer ShowMessageWithDetails(const std::string& text, const std::string& caption,
+                                     const std::string& details,
+                                     MessageButtons buttons = MessageButtons::Ok);
+
+// The details of the box this thread is showing; "" for a box without.
+const std::string& CurrentMessageDetails();
+
 // Installs `handler` (an empty one restores the default) and returns the
 // previous handler.
 MessageHandler SetMessageHandler(MessageHandler handler);

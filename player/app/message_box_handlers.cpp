@@ -73,6 +73,8 @@ korvo::platform::MessageHandler QtMessageBoxHandler() {
         if (!parent) parent = QApplication::activeWindow();
         QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
                         QString::fromStdString(text), QtButtons(buttons), parent);
+        const std::string& details = korvo::platform::CurrentMessageDetails();
+        if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
         return AnswerOf(box.exec());
     };
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "player/playback/export/avi_export_graph.h"
 #include "player/playback/naming/capture_names.h"
 #include "player/recording/channel_cut_job.h"
+#include "player/recording/failure_reasons.h"
 
 using namespace korvo::mainwindow;
 using korvo::playback::AviExportGraph;
@@ -55,6 +57,12 @@ struct CKorvoMediaPlayerDlg::AviExportRun {
     QTimer progressTimer;
     std::vector<std::string> written;
     std::vector<std::string> failed;
+    // Each failed file and why, for the details of the closing message.
+    std::vector<std::string> failureDetails;
+    void Fail(const std::string& line, const std::string& file, const std::string& reason) {
+        failed.push_back(line);
+        failureDetails.push_back(korvo::recording::FileFailureDetails(file, reason));
+    }
     // A range export writes only this span of each channel.
     bool ranged = false;
     bool channelFiles = false;  // the recording's format instead of AVI
@@ -122,7 +130,8 @@ bool CKorvoMediaPlayerDlg::StartChannelExport(const std::string& audio, const st
     std::string target;
     if (!korvo::playback::ClaimCaptureFile(m_aviPath, CaptureClock::now(), channel + 1, ".avi",
                                            target)) {
-        run.failed.push_back(ChannelName(channel) + ": no file can be made in " + m_aviPath);
+        run.Fail(ChannelName(channel) + ": no file can be made in " + m_aviPath, m_aviPath,
+                 korvo::recording::SystemReason(errno));
         return false;
     }
     run.graph = std::make_unique<AviExportGraph>(
@@ -140,7 +149,7 @@ bool CKorvoMediaPlayerDlg::StartChannelExport(const std::string& audio, const st
         run.graph->SetRange(start, stop);
     }
     if (!run.graph->StartChannelExport(audio, video, target)) {
-        run.failed.push_back(ChannelName(channel) + ": " + run.graph->Failure());
+        run.Fail(ChannelName(channel) + ": " + run.graph->Failure(), target, run.graph->Failure());
         run.graph.reset();
         return false;
     }
@@ -162,7 +171,8 @@ bool CKorvoMediaPlayerDlg::StartChannelCut(const std::string& video, int channel
     std::string target;
     if (!korvo::playback::ClaimCaptureFile(m_aviPath, CaptureClock::now(), channel + 1, ".kvx",
                                            target)) {
-        run.failed.push_back(ChannelName(channel) + ": no file can be made in " + m_aviPath);
+        run.Fail(ChannelName(channel) + ": no file can be made in " + m_aviPath, m_aviPath,
+                 korvo::recording::SystemReason(errno));
         return false;
     }
     // The cut makes its file itself and never replaces one: the name is
@@ -194,7 +204,8 @@ void CKorvoMediaPlayerDlg::OnAviGraphNotify() {
                                                     : ""));
             break;
         case AviExportGraph::Step::Failed:
-            run.failed.push_back(ChannelName(run.channel) + ": " + run.graph->Failure());
+            run.Fail(ChannelName(run.channel) + ": " + run.graph->Failure(), run.target,
+                     run.graph->Failure());
             break;
     }
     run.graph.reset();
@@ -210,7 +221,8 @@ void CKorvoMediaPlayerDlg::OnChannelCutNotify() {
         run.cut->Keep();
         run.written.push_back(run.target + " (pictures only)");
     } else {
-        run.failed.push_back(ChannelName(run.channel) + ": " + run.cut->Failure());
+        run.Fail(ChannelName(run.channel) + ": " + run.cut->Failure(), run.target,
+                 run.cut->Failure());
     }
     run.cut.reset();
     EnableAviCommand(true);
@@ -265,6 +277,9 @@ void CKorvoMediaPlayerDlg::AbortAviExport() {
 void CKorvoMediaPlayerDlg::EndAviExport() {
     const std::vector<std::string> written = m_aviRun->written;
     const std::vector<std::string> failed = m_aviRun->failed;
+    std::string details;
+    for (const std::string& failure : m_aviRun->failureDetails)
+        details += (details.empty() ? "" : "\n\n") + failure;
     const bool ranged = m_aviRun->ranged;
     const bool channelFiles = m_aviRun->channelFiles;
     m_aviRun.reset();
@@ -284,7 +299,7 @@ void CKorvoMediaPlayerDlg::EndAviExport() {
             text += "\n\nA channel file of a range holds that channel's pictures only; "
                     "export the range to AVI to have the sound with them.";
     }
-    korvo::platform::ShowMessage(text, kProgramName);
+    korvo::platform::ShowMessageWithDetails(text, kProgramName, details);
 }
 
 void CKorvoMediaPlayerDlg::EnableAviCommand(bool enabled) {

@@ -44,6 +44,7 @@ void CKorvoMediaPlayerDlg::OnFileCloseAll() {
 }
 
 void CKorvoMediaPlayerDlg::OnFileExit() {
+    RememberWindowPlace();
     CloseFiles(true);
     korvo::mainwindow::GdiplusShutdown(m_gdiplusToken);
     SweepTempRoot();

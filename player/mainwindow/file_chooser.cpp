@@ -1,6 +1,9 @@
 #include "player/mainwindow/file_chooser.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+
+#include "player/mainwindow/player_settings.h"
 
 namespace korvo::mainwindow {
 namespace {
@@ -19,6 +22,8 @@ std::vector<std::string> ChooseRecordings(QWidget* parent) {
     // Names on Linux are case-sensitive; recorders write either case.
     dialog.setNameFilter(QStringLiteral("KVX File (*.kvx *.asf *.KVX *.ASF)"));
     dialog.setOption(QFileDialog::ReadOnly, false);
+    const QString folder = ReadPlayerSettings(PlayerSettingsPath()).lastFolder;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
     std::vector<std::string> paths;
     if (dialog.exec() != QDialog::Accepted) return paths;
     for (const QString& file : dialog.selectedFiles()) paths.push_back(file.toStdString());

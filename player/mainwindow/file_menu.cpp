@@ -63,6 +63,9 @@ QMenu* LoadMenu132(QWidget* owner) {
     file->addSeparator();
     AddPlaceholderSubMenu(file, "Audio Device");
     file->addSeparator();
+    // Filled each time it opens (recent_files_menu.cpp).
+    AddPlaceholderSubMenu(file, kRecentFilesMenu);
+    file->addSeparator();
     AddActivityCommands(file);
     file->addSeparator();
     AddCommand(file, "Exit", kCmdExit, QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -34,6 +34,11 @@ inline constexpr int kCmdFileListFirst = 1640;
 inline constexpr int kCmdFileListLast = 1650;
 inline constexpr int kCmdAudioDeviceFirst = 1740;
 inline constexpr int kCmdAudioDeviceLast = 1750;
+// Items of the "Recent Files" sub-menu and its "Clear".
+inline constexpr int kCmdRecentFileFirst = 32820;
+inline constexpr int kCmdRecentFileLast = 32829;
+inline constexpr int kCmdClearRecentFiles = 32830;
+inline constexpr const char* kRecentFilesMenu = "Recent Files";
 
 // Builds menu 132, owned by `owner`. It is never shown itself: its first
 // action opens the "File" pop-up.

@@ -101,6 +101,7 @@ bool CKorvoMediaPlayerDlg::OnInitDialog() {
     static_cast<QSlider*>(GetDlgItem(kIdcVolume))->setRange(0, 10000);
     static_cast<QSlider*>(GetDlgItem(kIdcVolume))->setValue(10000);
     static_cast<QPushButton*>(GetDlgItem(kIdcMute))->setIcon(LoadIconResource(kIconSound));
+    RestoreSettings();
     EnumerateAudioRenderers();
     SetTimer(0, 100);
 

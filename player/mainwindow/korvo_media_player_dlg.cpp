@@ -33,7 +33,9 @@ CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory
     m_hIcon = LoadIconResource(kIconApplication);
     m_session = std::make_unique<korvo::session::PlaybackSession>(
         std::move(graphs), this,
-        [](const std::string& message) { korvo::platform::ShowMessage(message, kProgramName); });
+        [](const std::string& message, const std::string& details) {
+            korvo::platform::ShowMessageWithDetails(message, kProgramName, details);
+        });
     // What the window shows of a recording goes before the recording does.
     m_session->OnSalvageOffer(
         [this](const korvo::recording::SalvageFacts& found) { return OfferSalvage(found); });

@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "player/mainwindow/image_codec_session.h"
+#include "player/mainwindow/player_settings.h"
 #include "player/mainwindow/startup_probe.h"
+#include "player/mainwindow/still_summary.h"
 #include "player/mainwindow/tool_tip_control.h"
 #include "player/playback/graph/channel_graph.h"
 #include "player/mainwindow/records.h"
@@ -260,6 +262,14 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void TakeStillReports();
     std::mutex m_stillReportsLock;
     std::vector<StillOutcome> m_stillReports;
+    // The pictures of the still commands given since the status last summed
+    // them up (still_commands.cpp): how many are still to come, and how
+    // those that came out.
+    int m_stillsAwaited = 0;
+    std::vector<korvo::mainwindow::StillResult> m_stillBatch;
+    // Shows `text` for a few seconds, then clears it unless another text
+    // took its place.
+    void ShowPassingStatus(const QString& text, const QString& detail);
     // A line of text in the window's status area; `detail` shows on hover.
     void ShowStatus(const QString& text, const QString& detail = QString());
     void FillAudioDeviceMenu();
@@ -398,6 +408,20 @@ class CKorvoMediaPlayerDlg : public QDialog {
     void ShowSteppedTime();
     void ResetZoomUnderCursor();
     class QLabel* m_speedText = nullptr;
+
+    // What the window remembers between runs and the "Recent Files"
+    // sub-menu (remembered_commands.cpp).
+    void RestoreSettings();
+    void SaveSettings();
+    void RememberWindowPlace();
+    void RememberOpened(const std::string& path);
+    void RememberFolderOf(const std::string& path);
+    void RememberSound(int volumePosition, bool muted);
+    void ApplyRememberedSound();
+    void FillRecentMenu(QMenu* menu);
+    void OnRecentFile(int id);
+    void OnClearRecentFiles();
+    korvo::mainwindow::PlayerSettings m_settings;
 
     ProbeGraphFactory m_probeFactory;
     // A recording is being opened: commands wait until it is done.

@@ -46,6 +46,7 @@ void CKorvoMediaPlayerDlg::OnLoad() {
 void CKorvoMediaPlayerDlg::OnFileLoad() {
     const std::vector<std::string> paths = CurrentFileChooser()(this);
     if (paths.empty()) return;
+    RememberFolderOf(paths.front());
     CloseAllRecordings();
     RebuildFileList(paths);
 }
@@ -101,6 +102,8 @@ void CKorvoMediaPlayerDlg::OpenRecording(int index) {
     if (m_session->Current()->singleView) ShowSingle();
     else ShowQuad();
     setWindowTitle(QString::fromStdString(Files().At(index).path));
+    RememberOpened(Files().At(index).path);
+    ApplyRememberedSound();
     OnPlay();
     EndBusy();
 }

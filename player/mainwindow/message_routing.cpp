@@ -59,6 +59,8 @@ void CKorvoMediaPlayerDlg::OnCommand(int id) {
 void CKorvoMediaPlayerDlg::DispatchCommand(int id) {
     if (id >= kCmdFileListFirst && id <= kCmdFileListLast) return OnFileListItem(id);
     if (id >= kCmdAudioDeviceFirst && id <= kCmdAudioDeviceLast) return OnAudioDevice(id);
+    if (id >= kCmdRecentFileFirst && id <= kCmdRecentFileLast) return OnRecentFile(id);
+    if (id == kCmdClearRecentFiles) return OnClearRecentFiles();
     switch (id) {
         case kCmdExit:
             return OnFileExit();
@@ -127,6 +129,7 @@ void CKorvoMediaPlayerDlg::DispatchCommand(int id) {
 // state handler keep their state.
 void CKorvoMediaPlayerDlg::OnInitMenuPopup(QMenu* popup) {
     if (popup->title() == QStringLiteral("File List")) FillFileListMenu(popup);
+    if (popup->title() == QLatin1String(kRecentFilesMenu)) FillRecentMenu(popup);
     const QList<QAction*> items = popup->actions();
     for (QAction* item : items) {
         if (item->isSeparator() || item->menu()) continue;

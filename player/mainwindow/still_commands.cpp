@@ -5,14 +5,24 @@
 #include <QMenuBar>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <algorithm>
 
+#include "platform/folders.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/window_messages.h"
 #include "player/playback/naming/capture_names.h"
 
 using korvo::playback::CaptureClock;
 using korvo::playback::ClaimCaptureFile;
+using korvo::mainwindow::StillsSummary;
+
+namespace {
+
+// How long the summary of a still command stays in the status area.
+constexpr int kPassingStatusMs = 5000;
+
+}  // namespace
 
 void CKorvoMediaPlayerDlg::OnSaveJpeg() {
     TakeStills(true, false);
@@ -68,6 +78,7 @@ void CKorvoMediaPlayerDlg::TakeStills(bool jpeg, bool sameTime) {
         graph->SetStillReport([this](const std::string& file, bool written, const std::string& error) {
             QueueStillReport({file, written, error});
         });
+        ++m_stillsAwaited;
         if (jpeg) graph->RequestJpegSnapshot(path, notBefore);
         else graph->RequestBmpSnapshot(path, notBefore);
         if (graph->IsRunning()) continue;
@@ -97,11 +108,28 @@ void CKorvoMediaPlayerDlg::OnStillWritten(const std::string& path, bool written,
                                           const std::string& error) {
     const QString file = QString::fromStdString(path);
     const QString name = file.section(QLatin1Char('/'), -1);
-    if (written) ShowStatus(QStringLiteral("Picture saved: %1").arg(name), file);
-    else
-        ShowStatus(QStringLiteral("Picture not saved: %1 (%2)")
-                       .arg(name, QString::fromStdString(error)),
-                   file);
+    m_stillBatch.push_back({path, written, error});
+    if (--m_stillsAwaited > 0) {
+        if (written) ShowStatus(QStringLiteral("Picture saved: %1").arg(name), file);
+        else
+            ShowStatus(QStringLiteral("Picture not saved: %1 (%2)")
+                           .arg(name, QString::fromStdString(error)),
+                       file);
+        return;
+    }
+    // The last picture of the command: the status sums them all up.
+    m_stillsAwaited = 0;
+    const QString summary = StillsSummary(
+        m_stillBatch, QString::fromStdString(korvo::platform::HomeFolder()));
+    m_stillBatch.clear();
+    ShowPassingStatus(summary, file);
+}
+
+void CKorvoMediaPlayerDlg::ShowPassingStatus(const QString& text, const QString& detail) {
+    ShowStatus(text, detail);
+    QTimer::singleShot(kPassingStatusMs, m_statusText, [label = m_statusText, text] {
+        if (label->text() == text) label->clear();
+    });
 }
 
 // The status area sits at the right end of the menu bar: the window's
@@ -114,6 +142,8 @@ void CKorvoMediaPlayerDlg::ShowStatus(const QString& text, const QString& detail
         m_menuBar->setCornerWidget(m_statusText, Qt::TopRightCorner);
     }
     m_statusText->setText(text);
+    // The whole text: the menu bar gives its corner widget no less.
+    m_statusText->setMinimumWidth(m_statusText->sizeHint().width());
     m_statusText->setToolTip(detail.isEmpty() ? text : detail);
     m_statusText->show();
 }

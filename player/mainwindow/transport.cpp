@@ -63,6 +63,7 @@ void CKorvoMediaPlayerDlg::OnReplay() {
 void CKorvoMediaPlayerDlg::OnMute() {
     bool muted = false;
     if (!m_session->ToggleMute(muted)) return;
+    RememberSound(m_settings.volumePosition, muted);
     if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(kIdcMute)))
         button->setIcon(LoadIconResource(muted ? kIconMuted : kIconSound));
 }
@@ -74,6 +75,7 @@ void CKorvoMediaPlayerDlg::OnHScroll(QSlider* bar) {
     const int id = bar->objectName().toInt();
     if (id == kIdcVolume) {
         m_session->SetVolume(VolumeLevelAt(bar->sliderPosition(), kVolumeRange));
+        RememberSound(bar->sliderPosition(), m_settings.muted);
         return;
     }
     if (id != kIdcTrackbar) return;

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <memory>
 
+#include "player/recording/failure_reasons.h"
 #include "splitter/read/kvx_file.h"
 #include "splitter/read/kvx_result.h"
 
@@ -34,14 +36,19 @@ FileCheck CheckRecordingFile(const std::string& path) {
     const std::string upper = Upper(path);
     if (upper.find(".KVX") == std::string::npos && upper.find(".ASF") == std::string::npos) {
         check.message = "Not supported file format !!!";
+        check.reason = "The name holds neither .kvx nor .asf";
         check.exclamation = true;
         return check;
     }
     // A folder opens for reading on Linux, but only a file is a recording.
     struct stat info {};
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const int openError = errno;
     if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
         check.message = "Failed to open the file to read, please check it !";
+        if (!file) check.reason = SystemReason(openError);
+        else if (S_ISDIR(info.st_mode)) check.reason = "This is a folder, not a file";
+        else check.reason = "This is not a regular file";
         return check;
     }
     // The splitter's own check: a file shorter than the byte reads as
@@ -51,6 +58,8 @@ FileCheck CheckRecordingFile(const std::string& path) {
     check.audioChannel = byte.definition;
     if (result == KVX_ERROR_INVALID_VALUE) {
         check.message = kvx_channel_definition_message;
+        check.reason = "The sound channel byte names channel " + std::to_string(byte.definition) +
+                       "; a recording has channels 0 to 4";
         return check;
     }
     check.ok = true;

@@ -9,6 +9,7 @@ namespace korvo::recording {
 struct FileCheck {
     bool ok = false;
     std::string message;    // for the user when not ok
+    std::string reason;     // what the check found, for the message's details
     bool exclamation = false;  // the message warns rather than reports
     int audioChannel = -1;  // low nibble of byte 649, 0..4 when ok
 };

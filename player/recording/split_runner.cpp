@@ -3,9 +3,11 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <thread>
 
+#include "player/recording/failure_reasons.h"
 #include "player/recording/recording_check.h"
 #include "player/recording/temp_folders.h"
 #include "splitter/read/kvx.h"
@@ -78,6 +80,8 @@ SplitOutcome SplitRunner::Run(const std::string& path, bool salvage) {
     if (opened < 0) {
         kvx_release_recording();
         outcome.messages.push_back(OpenFailureMessage(opened));
+        outcome.reason = RecordingStartReason(path);
+        if (outcome.reason.empty()) outcome.reason = OpenCodeReason(opened);
         return outcome;
     }
     int channels = 0;
@@ -86,13 +90,15 @@ SplitOutcome SplitRunner::Run(const std::string& path, bool salvage) {
         return outcome;
     }
     // A header the recorder never finished gives no packet count.
-    const bool unfinished = g_current_recording->data_packets_count == 0;
+    const unsigned long long declared = g_current_recording->data_packets_count;
+    const bool unfinished = declared == 0;
     // A fresh folder of its own for every split; without one nothing is
     // written and the recording plays from its own file.
     outcome.folder = MakeSplitFolder(std::time(nullptr));
     if (outcome.folder.empty()) {
         kvx_release_recording();
         outcome.messages.push_back(kCreateDirError);
+        outcome.reason = SystemReason(errno);
         return outcome;
     }
     const int result = SplitOnWorker(outcome.folder, salvage);
@@ -114,6 +120,7 @@ SplitOutcome SplitRunner::Run(const std::string& path, bool salvage) {
         outcome.times = FileTimesOf(*stats);
     } else if (result < 0) {
         outcome.messages.push_back(SplitFailureMessage(result));
+        outcome.reason = SplitCodeReason(result, stats, declared);
     }
     return outcome;
 }

@@ -40,6 +40,9 @@ struct SplitOutcome {
     std::string folder;
     // For the user, in the order they arose.
     std::vector<std::string> messages;
+    // Why the open or split failed, for the details of its message; "" when
+    // it did not fail.
+    std::string reason;
     // What the split saw of each channel's pictures (Split only).
     RecordingActivity activity;
     // The files the split wrote, by slot: 0 the sound file (none after an

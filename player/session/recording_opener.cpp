@@ -1,5 +1,6 @@
 #include "player/session/recording_opener.h"
 
+#include "player/recording/failure_reasons.h"
 #include "player/recording/recording_check.h"
 #include "player/recording/split_runner.h"
 #include "player/recording/temp_folders.h"
@@ -53,7 +54,7 @@ std::unique_ptr<LoadedRecording> RecordingOpener::Open(const std::string& path,
     const korvo::recording::FileCheck check = korvo::recording::CheckRecordingFile(path);
     soundChannel = check.audioChannel;
     if (!check.ok) {
-        m_tell(check.message);
+        m_tell(check.message, korvo::recording::FileFailureDetails(path, check.reason));
         return nullptr;
     }
 
@@ -64,7 +65,10 @@ std::unique_ptr<LoadedRecording> RecordingOpener::Open(const std::string& path,
         korvo::recording::DeleteSplitFolder(outcome.folder);
         outcome.folder.clear();
     }
-    for (const std::string& message : outcome.messages) m_tell(message);
+    const std::string details =
+        outcome.reason.empty() ? std::string()
+                               : korvo::recording::FileFailureDetails(path, outcome.reason);
+    for (const std::string& message : outcome.messages) m_tell(message, details);
     if (outcome.kind == SplitOutcome::Kind::Cancelled || outcome.kind == SplitOutcome::Kind::Refused)
         return nullptr;
     if (outcome.endsEarly) OfferSalvage(path, progress, outcome);

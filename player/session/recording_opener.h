@@ -26,8 +26,9 @@ using korvo::recording::SalvageFacts;
 
 class RecordingOpener {
   public:
-    // Messages for the user, in the order they arise.
-    using Tell = std::function<void(const std::string& message)>;
+    // Messages for the user, in the order they arise, with their details:
+    // the file and why it failed ("" when there is nothing to add).
+    using Tell = std::function<void(const std::string& message, const std::string& details)>;
     // Packets split of all, at most every 50 ms while a split runs.
     using Progress = std::function<void(unsigned long long done, unsigned long long total)>;
     // Asked, after the split's own message, whether to play what a salvage

@@ -44,7 +44,9 @@ int FinishVideoChannel(SplitState& state, int slot) {
     kvx_file* file = state.channel_file[slot];
     if (file->data_packets_count == 0) {
         state.sink[slot].Detach();  // the file's own stream again, to cut it
-        return EmptyChannelFile(file) ? KVX_SUCCESS : KVX_ERROR_WRITE;
+        if (EmptyChannelFile(file)) return KVX_SUCCESS;
+        NoteWriteError(state, slot);
+        return KVX_ERROR_WRITE;
     }
     kvx_rewrite_header(slot, file, state.header_copy[slot], state.av_sync);
     if (state.av_sync && slot != state.owner_slot) return KVX_SUCCESS;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -188,6 +189,31 @@ TEST_F(SplitWriteFailures, FullDiskFailsTheSplitAndLeavesNoChannelFile) {
         fs::create_symlink("/dev/full", out.path() + "/" + c.file);
         EXPECT_EQ(SplitInChild(input_, out.path(), c.av_sync, -1), KVX_ERROR_WRITE);
         EXPECT_TRUE(Entries(out.path()).empty());
+    }
+}
+
+// The split keeps the system's error of the write that failed, for the
+// player to name: a file size limit gives EFBIG, a full disk ENOSPC.
+TEST_F(SplitWriteFailures, FailedWriteKeepsTheSystemError) {
+    struct Case {
+        const char* where;
+        long long limit;
+        const char* full;  // a file that lands on /dev/full, or null
+        int error;
+    } cases[] = {{"file size limit", 20000, nullptr, EFBIG},
+                 {"full disk", -1, "Video2.kvx", ENOSPC}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        if (c.full != nullptr && !fs::exists("/dev/full")) continue;
+        TempDir out;
+        if (c.full != nullptr) fs::create_symlink("/dev/full", out.path() + "/" + c.full);
+        const std::string input = input_;
+        const std::string folder = out.path();
+        const int error = InChild(c.limit, false, [&] {
+            if (Split(input, folder, false) != KVX_ERROR_WRITE) return -1;
+            return kvx_last_split_stats()->write_errno;
+        });
+        EXPECT_EQ(error, c.error);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "fake_graph.h"
 #include "player/mainwindow/file_menu.h"
 #include "player/playback/devices/audio_device_list.h"
+#include "player/mainwindow/still_summary.h"
 #include "window_harness.h"
 
 using namespace korvo::mainwindow;
@@ -135,6 +136,25 @@ class ChannelCommandsTest : public QObject {
         QVERIFY(status->text().contains("No space left on device"));
         m_report("/pics/20090302100406_ch3.bmp", true, "");
         QTRY_VERIFY(status->text().contains("saved: 20090302100406_ch3.bmp"));
+    }
+
+    // Once every picture of the command came out, the status area says how
+    // many were written and where, in full, and clears a few seconds later.
+    void stillsStatusSumsUpTheCommand() {
+        m_window->Load({RecordingFile("mask0101.kvx")});
+        m_window->Menu(kCmdSaveJpeg);
+        QCOMPARE(m_asked.size(), std::size_t(2));
+        QVERIFY(m_report);
+        for (const StillAsked& a : m_asked) m_report(a.path, true, "");
+        const QString folder = QFileInfo(QString::fromStdString(m_asked[0].path)).absolutePath();
+        const QString expected =
+            QString("2 pictures saved in %1").arg(korvo::mainwindow::WithTildeHome(folder, QDir::homePath()));
+        QTRY_VERIFY(m_window->dlg().findChild<QLabel*>("status"));
+        auto* status = m_window->dlg().findChild<QLabel*>("status");
+        QTRY_COMPARE(status->text(), expected);
+        QVERIFY(status->isVisible());
+        QVERIFY(status->width() >= status->fontMetrics().horizontalAdvance(expected));
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().isEmpty(), 8000);
     }
 
     void stillsNeedAnOpenRecording() {

@@ -14,13 +14,14 @@ class MessageRecorder {
         std::string text;
         std::string caption;
         korvo::platform::MessageButtons buttons;
+        std::string details;  // "" for a box without
     };
 
     MessageRecorder() {
         m_previous = korvo::platform::SetMessageHandler(
             [this](const std::string& text, const std::string& caption,
                    korvo::platform::MessageButtons buttons) {
-                boxes.push_back({text, caption, buttons});
+                boxes.push_back({text, caption, buttons, korvo::platform::CurrentMessageDetails()});
                 if (buttons == korvo::platform::MessageButtons::YesNo && yesNo) return *yesNo;
                 return buttons == korvo::platform::MessageButtons::Ok
                            ? korvo::platform::MessageAnswer::Ok

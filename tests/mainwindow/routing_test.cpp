@@ -79,6 +79,7 @@ class RoutingTest : public QObject {
                               "Export evidence...=32797", "-",
                               "File List>", "-",
                               "Audio Device>", "-",
+                              "Recent Files>", "-",
                               "Next activity\tCtrl+Right=32810",
                               "Previous activity\tCtrl+Left=32811", "-", "Exit=32771"}));
         QCOMPARE(m_dlg->Menu()->actions().size(), 1);

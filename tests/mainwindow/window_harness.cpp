@@ -42,20 +42,22 @@ QByteArray Checksum(const std::string& path) {
     return hash.result().toHex();
 }
 
-WindowHarness::WindowHarness(GraphFactory graphs) {
+WindowHarness::WindowHarness(GraphFactory graphs, const QString& configHome) {
     if (!m_home.isValid()) return;
     for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
         const QString folder = m_home.filePath(QString::fromLatin1(name));
         QDir().mkpath(folder);
         ::setenv(name, folder.toLocal8Bit().constData(), 1);
     }
+    if (!configHome.isEmpty()) ::setenv("XDG_CONFIG_HOME", configHome.toLocal8Bit().constData(), 1);
     // The program starts the component layer on its thread before the window;
     // real graphs make the rotation filter through it.
     CoInitialize(nullptr);
     m_dlg = std::make_unique<CKorvoMediaPlayerDlg>(FakeProbeFactory(std::make_shared<ProbeLog>()),
                                                    std::move(graphs));
     m_created = m_dlg->Create();
-    m_dlg->move(0, 0);
+    // A restart keeps the place the window restored for itself.
+    if (configHome.isEmpty()) m_dlg->move(0, 0);
     m_dlg->show();
 }
 

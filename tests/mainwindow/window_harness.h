@@ -29,8 +29,10 @@ QByteArray Checksum(const std::string& path);
 class WindowHarness {
   public:
     // Real graphs unless `graphs` says otherwise. The home folders are set
-    // before the window exists.
-    explicit WindowHarness(GraphFactory graphs = MakeChannelGraph);
+    // before the window exists; `configHome`, when given, is the
+    // configuration folder instead of a new one (a restart of the player).
+    explicit WindowHarness(GraphFactory graphs = MakeChannelGraph,
+                           const QString& configHome = QString());
     ~WindowHarness();
     WindowHarness(const WindowHarness&) = delete;
     WindowHarness& operator=(const WindowHarness&) = delete;

@@ -72,8 +72,12 @@ bool ClaimCaptureFile(const std::string& folder, CaptureClock::time_point when, 
             path = candidate;
             return true;
         }
-        if (error != EEXIST) return false;
+        if (error != EEXIST) {
+            errno = error;
+            return false;
+        }
     }
+    errno = EEXIST;
     return false;
 }
 

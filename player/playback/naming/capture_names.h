@@ -28,7 +28,7 @@ std::string CaptureFileName(CaptureClock::time_point when, int channel,
 // `folder` (which ends with '/'), under the first free name of the series
 // above, and returns its path in `path`. The file is created exclusively,
 // so a name that exists (a file, a folder, a link) is never reused. False
-// when no file could be created.
+// when no file could be created; errno then tells why.
 bool ClaimCaptureFile(const std::string& folder, CaptureClock::time_point when, int channel,
                       const std::string& extension, std::string& path);
 
