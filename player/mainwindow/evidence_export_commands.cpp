@@ -17,7 +17,9 @@
 #include "player/mainwindow/evidence_folder_chooser.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 #include "player/mainwindow/program_strings.h"
+#include "player/playback/export/view_export_setting.h"
 #include "player/session/evidence_export.h"
+#include "player/session/view_export_request.h"
 
 using korvo::mainwindow::kProgramName;
 using korvo::session::EvidenceExport;
@@ -120,6 +122,8 @@ korvo::session::EvidencePlan CKorvoMediaPlayerDlg::EvidencePlanFor(const std::st
         planned.graph = &graph;
         plan.channels.push_back(planned);
     });
+    plan.view = korvo::session::MakeViewExportRequest(*m_session, span.inSeconds, span.outSeconds);
+    plan.view.quality = korvo::playback::ReadViewExportQuality();
     return plan;
 }
 

@@ -16,9 +16,10 @@ namespace korvo::session {
 namespace {
 
 // Shares of the whole progress: the stills are quick, the cuts and the
-// hashing read every byte.
+// hashing read every byte, the movie decodes and encodes every picture.
 constexpr double kStillsShare = 0.1;
-constexpr double kCutsShare = 0.5;
+constexpr double kCutsShare = 0.2;
+constexpr double kMovieShare = 0.5;
 
 std::string ChannelLabel(int channel) {
     return "channel " + std::to_string(channel + 1);
@@ -42,6 +43,7 @@ EvidenceExport::EvidenceExport(const ShownChannels& shown, EvidencePlan plan)
 EvidenceExport::~EvidenceExport() {
     // Workers first: nothing may write into the folder as it goes.
     m_manifestJob.reset();
+    m_movie.reset();
     m_cut.reset();
     m_stills.reset();
     if (m_state != State::Succeeded) RemoveFolder();
@@ -69,7 +71,7 @@ EvidenceExport::State EvidenceExport::Advance() {
             AdvanceCut();
             break;
         case Step::ViewMovie:
-            WriteMovie();
+            AdvanceMovie();
             break;
         case Step::Manifest:
             AdvanceManifest();
@@ -84,7 +86,8 @@ void EvidenceExport::Cancel() {
     if (m_state != State::Running) return;
     m_state = State::Cancelled;
     m_manifestJob.reset();
-    m_cut.reset();  // waits for the cut, which removes its file
+    m_movie.reset();  // stops the movie, which removes its file
+    m_cut.reset();    // waits for the cut, which removes its file
     m_stills.reset();
     RemoveFolder();
 }
@@ -112,6 +115,7 @@ void EvidenceExport::AdvanceStills() {
 void EvidenceExport::StartCut() {
     if (m_nextCut >= m_plan.channels.size()) {
         m_step = Step::ViewMovie;
+        StartMovie();
         return;
     }
     const EvidenceChannel& channel = m_plan.channels[m_nextCut];
@@ -134,14 +138,25 @@ void EvidenceExport::AdvanceCut() {
     StartCut();
 }
 
-void EvidenceExport::WriteMovie() {
-    const ViewMovieResult movie =
-        WriteViewMovie(m_plan.folder, m_plan.startSeconds, m_plan.endSeconds);
-    if (movie.available && !movie.failure.empty()) {
-        Fail("the movie of the view: " + movie.failure);
-        return;
+// The view as "Export view" writes it: the shown channels side by side,
+// turned as shown, with the sound.
+void EvidenceExport::StartMovie() {
+    m_movie = std::make_unique<EvidenceViewMovie>();
+    if (!m_movie->Start(m_plan.view, m_plan.folder)) Fail("the movie of the view: " + m_movie->Failure());
+}
+
+void EvidenceExport::AdvanceMovie() {
+    switch (m_movie->Poll()) {
+        case EvidenceViewMovie::State::Running:
+            return;
+        case EvidenceViewMovie::State::Failed:
+            Fail("the movie of the view: " + m_movie->Failure());
+            return;
+        case EvidenceViewMovie::State::Done:
+            break;
     }
-    for (const std::string& name : movie.files) m_manifest.outputs.push_back({name, 0, {}});
+    m_movie.reset();
+    m_manifest.outputs.push_back({kViewMovieName, 0, {}});
     m_step = Step::Manifest;
     StartManifest();
 }
@@ -193,10 +208,10 @@ double EvidenceExport::Progress() const {
         case Step::Cuts:
             return kStillsShare + kCutsShare * cuts;
         case Step::ViewMovie:
-            return kStillsShare + kCutsShare;
+            return kStillsShare + kCutsShare + kMovieShare * (m_movie ? m_movie->Progress() : 0.0);
         case Step::Manifest:
-            return kStillsShare + kCutsShare +
-                   (1.0 - kStillsShare - kCutsShare) *
+            return kStillsShare + kCutsShare + kMovieShare +
+                   (1.0 - kStillsShare - kCutsShare - kMovieShare) *
                        (m_manifestJob ? m_manifestJob->Progress() : 0.0);
         case Step::Finished:
             return 1.0;

@@ -1,8 +1,8 @@
 // An evidence export, step by step: a new folder; a still of each shown
 // channel at the range's start (EvidenceStills); each channel's range cut
 // out of its file without re-encoding (ChannelCutJob, as "Export range"
-// writes channel files); the movie of the view (WriteViewMovie, skipped
-// while none can be made); manifest.json last, over the source and every
+// writes channel files); the movie of the view (EvidenceViewMovie, as
+// "Export view" writes it); manifest.json last, over the source and every
 // output (EvidenceManifestJob). The source recording is only read. A
 // failed or cancelled export removes its folder with everything in it.
 //
@@ -26,6 +26,7 @@ class EvidenceManifestJob;
 namespace korvo::session {
 
 class EvidenceStills;
+class EvidenceViewMovie;
 
 class EvidenceExport {
   public:
@@ -66,7 +67,8 @@ class EvidenceExport {
     void AdvanceStills();
     void StartCut();
     void AdvanceCut();
-    void WriteMovie();
+    void StartMovie();
+    void AdvanceMovie();
     void StartManifest();
     void AdvanceManifest();
     void Fail(const std::string& why);
@@ -83,6 +85,7 @@ class EvidenceExport {
     std::unique_ptr<EvidenceStills> m_stills;
     std::size_t m_nextCut = 0;
     std::unique_ptr<recording::ChannelCutJob> m_cut;
+    std::unique_ptr<EvidenceViewMovie> m_movie;
     std::unique_ptr<recording::EvidenceManifestJob> m_manifestJob;
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "player/playback/export/mosaic_request.h"
+
 class ChannelGraph;
 
 namespace korvo::session {
@@ -36,6 +38,9 @@ struct EvidencePlan {
     std::string programName;
     std::string programVersion;
     std::vector<EvidenceChannel> channels;
+    // The view over the range as "Export view" writes it (its target is
+    // set in the package's folder).
+    korvo::playback::MosaicRequest view;
 };
 
 }  // namespace korvo::session

@@ -1,20 +1,43 @@
-// The movie of the view (the shown channels side by side, as the window
-// lays them out) over the range, as one step of an evidence export. No
-// writer of such a movie is part of this program yet: the step says so,
-// and the export goes on without it.
+// The movie of the view (the shown channels side by side as the window
+// lays them out, with the sound) over the range, as one step of an
+// evidence export: "Export view"'s MP4 writer (MosaicExport) on the
+// request the plan carries, written as view.mp4 in the package's folder.
+// UI thread; polled from the export's timer.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "player/playback/export/mosaic_request.h"
+
+namespace korvo::playback {
+class MosaicExport;
+}
 
 namespace korvo::session {
 
-struct ViewMovieResult {
-    bool available = false;          // false: no movie, the step is skipped
-    std::vector<std::string> files;  // names written, relative to the folder
-    std::string failure;             // "" unless a movie was tried and failed
-};
+inline constexpr char kViewMovieName[] = "view.mp4";
 
-ViewMovieResult WriteViewMovie(const std::string& folder, double startSeconds, double endSeconds);
+class EvidenceViewMovie {
+  public:
+    enum class State { Running, Done, Failed };
+
+    EvidenceViewMovie();
+    // Stops a movie not yet written; its file goes.
+    ~EvidenceViewMovie();
+    EvidenceViewMovie(const EvidenceViewMovie&) = delete;
+    EvidenceViewMovie& operator=(const EvidenceViewMovie&) = delete;
+
+    // Starts writing `request` (its target set to folder/view.mp4). False,
+    // with Failure() saying why, when it cannot start.
+    bool Start(korvo::playback::MosaicRequest request, const std::string& folder);
+    State Poll();
+    double Progress() const;
+    const std::string& Failure() const { return m_failure; }
+
+  private:
+    std::unique_ptr<korvo::playback::MosaicExport> m_export;
+    std::string m_failure;
+};
 
 }  // namespace korvo::session

@@ -45,7 +45,7 @@ int FinishVideoChannel(SplitState& state, int slot) {
     if (file->data_packets_count == 0) {
         state.sink[slot].Detach();  // the file's own stream again, to cut it
         if (EmptyChannelFile(file)) return KVX_SUCCESS;
-        NoteWriteError(state, slot);
+        NoteWriteError(state, slot, errno);
         return KVX_ERROR_WRITE;
     }
     kvx_rewrite_header(slot, file, state.header_copy[slot], state.av_sync);

@@ -22,12 +22,14 @@
 
 #include "player/mainwindow/evidence_folder_chooser.h"
 #include "player/mainwindow/file_menu.h"
+#include "media_probe.h"
 #include "reference_frames.h"
 #include "window_harness.h"
 
 using namespace korvo::mainwindow;
 
 namespace {
+
 
 // Our colour conversion differs a little from ffmpeg's.
 constexpr double kSamePicture = 8.0;
@@ -197,6 +199,18 @@ class EvidenceExportTest : public QObject {
         }
         const QImage turned(package + "/channel2_start.png");
         QVERIFY(turned.height() > turned.width());  // 160 x 128 turned upright
+
+        // The view's movie, as Export view writes it: H.264 and AAC over the range.
+        QVERIFY(listed.contains("view.mp4"));
+        const QJsonObject movie = Probe(package + "/view.mp4");
+        QStringList codecs;
+        for (const QJsonValue& stream : movie["streams"].toArray())
+            codecs << stream["codec_name"].toString();
+        QCOMPARE(codecs.size(), 2);
+        QVERIFY2(codecs.contains("h264") && codecs.contains("aac"), qPrintable(codecs.join(',')));
+        const double length = movie["format"]["duration"].toString().toDouble();
+        QVERIFY2(std::abs(length - (out - in)) < 0.1,
+                 qPrintable(QString("%1 s for a range of %2 s").arg(length).arg(out - in)));
 
         QProcess verify;
         verify.start(KORVO_KVXSPLIT, {"--verify", package});

@@ -30,6 +30,7 @@
 #include "player/mainwindow/view_target_chooser.h"
 #include "player/playback/export/time_burn.h"
 #include "recording_manifest.h"
+#include "media_probe.h"
 #include "reference_frames.h"
 #include "window_harness.h"
 
@@ -130,18 +131,7 @@ int BestLag(const QVector<qint16>& a, const QVector<qint16>& b, int reach) {
     return best;
 }
 
-QJsonObject Probe(const QString& path) {
-    QProcess ffprobe;
-    ffprobe.start("ffprobe", {"-v", "error", "-show_streams", "-show_format", "-of", "json", path});
-    if (!ffprobe.waitForFinished(30000)) return {};
-    return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
-}
 
-QJsonObject StreamOf(const QJsonObject& probe, const QString& type) {
-    for (const QJsonValue& s : probe["streams"].toArray())
-        if (s["codec_type"].toString() == type) return s.toObject();
-    return {};
-}
 
 // The luma of the time box at the bottom-right corner of a 1280x960 frame
 // as our burn draws `text`, and the same region of frame `index` of `mp4`

@@ -137,7 +137,6 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     GstElement* mGraph = nullptr;
 
   private:
-    int mRotation = 0;  // the mode given to the rotation filter last
 
     bool RenderContainer();
     bool RenderOther();

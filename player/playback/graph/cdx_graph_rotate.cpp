@@ -50,7 +50,7 @@ void CDXGraph::Rotate(bool right) {
     std::int32_t mode = 2;
     rotation->GetRotation(&mode);
     mode = Step(mode, right);
-    if (SUCCEEDED(rotation->SetRotation(&mode))) mRotation = mode;
+    rotation->SetRotation(&mode);
     rotation->Release();
     mRotation = mode;
     WriteRotationSetting(mChannel, mode);
