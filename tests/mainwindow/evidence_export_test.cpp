@@ -230,7 +230,7 @@ class EvidenceExportTest : public QObject {
         QCOMPARE(manifest["range"]["start_seconds"].toDouble(), 0.0);
         QVERIFY(std::abs(manifest["range"]["end_seconds"].toDouble() -
                          m_window->Text(1028).toDouble()) < 0.001);
-        QCOMPARE(manifest["outputs"].toArray().size(), 8);
+        QCOMPARE(manifest["outputs"].toArray().size(), 9);  // 4 stills, 4 channel files, the movie
     }
 
     void cancelLeavesNothing() {
