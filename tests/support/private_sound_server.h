@@ -1,8 +1,9 @@
 // A sound server of one test's own: a PulseAudio daemon in a scratch
-// folder, reached through its socket only (PULSE_SERVER is set for this
-// process and what it starts), with null sinks as outputs. A null sink
-// plays at the pace of the clock, and what it plays can be recorded from
-// its monitor, so a test hears what the player sends to an output.
+// folder, reached through its socket only (PULSE_SERVER and PULSE_COOKIE
+// are set for this process and what it starts), with null sinks as
+// outputs. A null sink plays at the pace of the clock, and what it plays
+// can be recorded from its monitor, so a test hears what the player sends
+// to an output.
 //
 // The daemon is killed and its folder removed when the object goes, also
 // after a failed ASSERT.
@@ -34,11 +35,15 @@ class PrivateSoundServer {
         : folder_("korvo-pulse"), sinks_(std::move(sinks)) {
         address_ = "unix:" + (folder_.path() / "native").string();
         ::setenv("PULSE_SERVER", address_.c_str(), 1);
+        // Clients keep their cookie here too, not in the configuration
+        // folder of a window that may be gone before its last connection.
+        ::setenv("PULSE_COOKIE", (folder_.path() / "cookie").c_str(), 1);
         Start();
     }
     ~PrivateSoundServer() {
         Stop();
         ::unsetenv("PULSE_SERVER");
+        ::unsetenv("PULSE_COOKIE");
     }
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
