@@ -16,8 +16,8 @@ PACKAGES=(
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl file
   # The sound tests play into a private sound server's null outputs.
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
-  # kvxsplit --json; scripts/archive_report.sh runs it with GNU parallel.
-  nlohmann-json3-dev parallel
+  # scripts/archive_report.sh runs kvxsplit --json (nlohmann-json, above) with GNU parallel.
+  parallel
   # The player's MPRIS service (Qt D-Bus is in qt6-base-dev); its tests run
   # on a private session bus (dbus-run-session) with gdbus as the client.
   dbus libglib2.0-bin
