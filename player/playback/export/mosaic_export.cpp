@@ -65,7 +65,15 @@ bool MosaicExport::Start(const MosaicRequest& request) {
     }
     mFailure.clear();
     mSoundLeftOut = false;
-    mWritten = 0;
+    {
+        // The frame probe reads these on a streaming thread, which may be
+        // one of GStreamer's pooled threads, handed its task through locks
+        // a thread checker cannot see: they are published under mLock,
+        // which the probe takes too.
+        std::lock_guard<std::mutex> hold(mLock);
+        mInSeconds = request.inSeconds;
+        mWritten = 0;
+    }
     if (request.outSeconds <= request.inSeconds) return Fail("the range is empty");
     std::string error;
     if (!mFile.Claim(request.target, error)) return Fail(error);
@@ -81,7 +89,6 @@ bool MosaicExport::Start(const MosaicRequest& request) {
 }
 
 bool MosaicExport::Build(const MosaicRequest& request) {
-    mInSeconds = request.inSeconds;
     mRate = RateOf(request);
     mLength = SpanOfFile(0.0, request.inSeconds, request.outSeconds).length;
     mGraph = gst_pipeline_new("view-export");
@@ -169,6 +176,7 @@ GstPadProbeReturn MosaicExport::OnMosaicFrame(GstPad* pad, GstPadProbeInfo* info
     if (!known) return GST_PAD_PROBE_OK;
     buffer = gst_buffer_make_writable(buffer);
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    std::lock_guard<std::mutex> hold(exporter->mLock);
     GstVideoFrame frame;
     if (gst_video_frame_map(&frame, &video, buffer, GST_MAP_READWRITE)) {
         const double seconds = exporter->mInSeconds + static_cast<double>(pts) / GST_SECOND;

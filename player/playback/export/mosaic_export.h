@@ -81,14 +81,15 @@ class MosaicExport {
     std::vector<IUnknown*> mFilters;  // rotation filters of turned channels
     std::string mFailure;
     bool mSoundLeftOut = false;
-    // Fixed before the graph runs; read by the streaming thread.
+    // Set before the graph runs (under mLock); read by the frame probe.
     double mInSeconds = 0.0;
     GstClockTime mLength = 0;
     MosaicRate mRate;
     std::atomic<GstClockTime> mWritten{0};
 
     // Guards the event queue and the notify callback between the bus
-    // handler (GStreamer threads) and the UI thread.
+    // handler (GStreamer threads) and the UI thread, and publishes
+    // mInSeconds and mWritten to the frame probe.
     std::mutex mLock;
     std::deque<Event> mEvents;
     Notify mNotify;
