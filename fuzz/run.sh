@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Replays the corpus kept in fuzz/corpus/ through every fuzz target, then
-# runs each for a bounded time; fails on the first crash.
+# runs each for a bounded time, as many at once as there are cores; fails
+# when any target crashes.
 #   bash fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET
 # BUILD_DIR is a KORVO_FUZZ=ON build (clang) with the fuzz_targets target built.
 # Crash reproducers are kept in BUILD_DIR/fuzz/artifacts/; replay one with
@@ -41,20 +42,33 @@ for target in "${TARGETS[@]}"; do
   fi
 done
 
-for target in "${TARGETS[@]}"; do
-  corpus="$WORK/corpus/$target"
-  artifacts="$BIN/artifacts/$target"
+# Each target runs for its time on a core of its own, as many at once as
+# there are cores (FUZZ_JOBS to change it); its output is shown when it ends.
+fuzz_target() {
+  local target=$1 corpus="$WORK/corpus/$1" artifacts="$BIN/artifacts/$1" status=0
   mkdir -p "$corpus" "$artifacts" "$WORK/seeds/$target"
-  echo "== $target: ${PER_TARGET}s"
-  if ! ASAN_OPTIONS=detect_leaks=1 \
-       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-       "$BIN/$target" -max_total_time="$PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
-         -print_final_stats=1 -artifact_prefix="$artifacts/" \
-         "$corpus" "$WORK/kept/$target" "$WORK/seeds/$target" 2>"$WORK/$target.log"; then
-    tail -n 60 "$WORK/$target.log"
-    echo "fuzz: $target failed; reproducers in $artifacts"
-    exit 1
-  fi
-  grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$WORK/$target.log" || true
-done
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$BIN/$target" -max_total_time="$PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" \
+      "$corpus" "$WORK/kept/$target" "$WORK/seeds/$target" 2>"$WORK/$target.log" || status=1
+  # One block per target, whole, however the targets' ends interleave.
+  {
+    echo "== $target: ${PER_TARGET}s"
+    if [ "$status" -ne 0 ]; then
+      tail -n 60 "$WORK/$target.log"
+      echo "fuzz: $target failed; reproducers in $artifacts"
+    else
+      grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$WORK/$target.log" || true
+    fi
+  } > "$WORK/$target.summary"
+  cat "$WORK/$target.summary"
+  return "$status"
+}
+export -f fuzz_target
+export WORK BIN PER_TARGET
+if ! printf '%s\n' "${TARGETS[@]}" |
+     xargs -P "${FUZZ_JOBS:-$(nproc)}" -I{} bash -c 'fuzz_target "$1"' _ {}; then
+  echo "fuzz: a target failed"
+  exit 1
+fi
 echo "fuzz: all targets ran clean"
