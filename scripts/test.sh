@@ -6,32 +6,45 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 
+# Each stage's time is printed at the end, to see where the time goes.
+STAGES=()
+stage() {
+  STAGES+=("$(printf '%5ds  %s' "$((SECONDS - STAGE_START))" "$STAGE")")
+  STAGE=$1
+  STAGE_START=$SECONDS
+  echo "== $1"
+}
+STAGE="set-up"
+STAGE_START=$SECONDS
+# Also after a failure, with the stage it failed in.
+trap 'stage "end"; echo "== time per stage"; printf "%s\n" "${STAGES[@]}"' EXIT
+
 bash scripts/setup.sh
 
 JOBS=$(nproc)
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 
-echo "== build (RelWithDebInfo)"
+stage "build (RelWithDebInfo)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 
-echo "== tests"
+stage "tests"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
 
-echo "== sanitizer build (ASan + UBSan) of the splitter and its tests"
+stage "sanitizer build (ASan + UBSan) of the splitter and its tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON \
       -DKORVO_BUILD_GUI=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900 -L splitter
 
-echo "== ThreadSanitizer build of the playback and window tests"
+stage "ThreadSanitizer build and run of the playback and window tests"
 bash scripts/tsan.sh --build build-tsan
 
-echo "== fuzzing (${FUZZ_SECONDS}s per target)"
+stage "fuzzing (${FUZZ_SECONDS}s per target)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DKORVO_FUZZ=ON -DKORVO_BUILD_GUI=OFF >/dev/null
 cmake --build build-fuzz -j "$JOBS" --target fuzz_targets
 bash fuzz/run.sh build-fuzz "$FUZZ_SECONDS"
 
-echo "== all tests passed"
+echo "== all tests passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"
