@@ -8,6 +8,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -102,4 +103,16 @@ inline double LoudnessOf(const std::string& sink) {
     heard.Mark();
     QTest::qWait(500);
     return heard.Rms();
+}
+
+// Whether `sink` is heard louder than `level` within `ms`. Each look takes
+// most of a second, so the wait counts time, not looks (QTRY's count of
+// looks would stretch a 20 s wait to minutes).
+inline bool HeardWithin(const std::string& sink, int ms, double level = 0.01) {
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (LoudnessOf(sink) > level) return true;
+    } while (waited.elapsed() < ms);
+    return false;
 }
