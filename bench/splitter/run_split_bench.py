@@ -14,7 +14,7 @@ another's writeback:
   kvxsplit the split into the five channel files
   ffmpeg   -map 0 -c copy into an ASF file (a remux without decoding)
 and reports medians: throughput, kvxsplit's speed as a ratio to each, and kvxsplit's
-peak resident memory (VmHWM, sampled while it runs). Targets: >= 0.8 x cp, >= 3 x ffmpeg, peak memory independent of
+peak resident memory (VmHWM, sampled while it runs). Targets: >= 0.85 x cp, >= 3 x ffmpeg, peak memory independent of
 the file's size (< 64 MiB at 1 GiB)."""
 
 import argparse

@@ -45,17 +45,21 @@ BufferedInput::~BufferedInput() {
     if (file_ != nullptr) file_->iostream = original_;
 }
 
-bool BufferedInput::Refill() {
+int BufferedInput::Refill() {
+    if (hook_ != nullptr) {
+        const int rc = hook_(hook_user_);
+        if (rc < 0) return rc;
+    }
     const size_t left = end_ - begin_;
     if (begin_ != 0 && left != 0) std::memmove(buffer_.data(), buffer_.data() + begin_, left);
     begin_ = 0;
     end_ = left;
     const int n = original_.read(original_.opaque, buffer_.data() + end_,
                                  static_cast<int>(buffer_.size() - end_));
-    if (n < 0) return false;
+    if (n < 0) return KVX_ERROR_READ;
     if (n == 0) at_end_ = true;
     end_ += static_cast<size_t>(n);
-    return true;
+    return KVX_SUCCESS;
 }
 
 int BufferedInput::Next(uint32_t size, uint8_t** bytes) {
@@ -64,7 +68,8 @@ int BufferedInput::Next(uint32_t size, uint8_t** bytes) {
     if (size > buffer_.size()) return KVX_ERROR_INTERNAL;
     while (end_ - begin_ < size) {
         if (at_end_) return KVX_ERROR_EOF;
-        if (!Refill()) return KVX_ERROR_READ;
+        const int rc = Refill();
+        if (rc < 0) return rc;
     }
     *bytes = buffer_.data() + begin_;
     begin_ += size;
@@ -76,7 +81,7 @@ int BufferedInput::Read(void* opaque, void* buffer, int size) {
     if (size <= 0) return 0;
     if (self->begin_ == self->end_) {
         if (self->at_end_) return 0;
-        if (!self->Refill()) return -1;
+        if (self->Refill() < 0) return -1;
         if (self->begin_ == self->end_) return 0;
     }
     size_t n = std::min(static_cast<size_t>(size), self->end_ - self->begin_);

@@ -43,6 +43,26 @@ int ConvertSound(SplitState& state, int slot, MediaObject& object, bool* empty) 
     return KVX_SUCCESS;
 }
 
+// `length` bytes from `offset` of the object's data into `out`.
+void CopyObjectBytes(const MediaObject& object, uint32_t offset, uint32_t length, uint8_t* out) {
+    if (object.pieces == nullptr) {
+        std::memcpy(out, object.data + offset, length);
+        return;
+    }
+    for (const ObjectPiece& piece : *object.pieces) {
+        if (length == 0) return;
+        if (offset >= piece.size) {
+            offset -= piece.size;
+            continue;
+        }
+        const uint32_t n = std::min(length, piece.size - offset);
+        std::memcpy(out, piece.bytes + offset, n);
+        out += n;
+        length -= n;
+        offset = 0;
+    }
+}
+
 // One payload of `length` bytes from `offset` of the object. `shift` is 19
 // for the later fragments of an object that received the VO/VOL header.
 void AppendPayload(SplitState& state, int slot, const MediaObject& object, uint32_t offset,
@@ -50,7 +70,7 @@ void AppendPayload(SplitState& state, int slot, const MediaObject& object, uint3
     kvx_packet* packet = state.channel_packet[slot];
     uint8_t* at = packet->data + packet->used;
     std::memcpy(at, object.header, KVX_PAYLOAD_HEADER);
-    std::memcpy(at + KVX_PAYLOAD_HEADER, object.data + offset, length);
+    CopyObjectBytes(object, offset, length, at + KVX_PAYLOAD_HEADER);
     kvx_payload record = object.record;
     record.media_object_offset = object.record.media_object_offset + offset + shift;
     record.media_object_size = object.record.media_object_size + shift;

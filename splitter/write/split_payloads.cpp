@@ -71,7 +71,11 @@ bool SelectSlot(SplitState& state, const kvx_payload& p, const PayloadContext& c
 
 int AppendToObject(SplitState& state, const uint8_t* bytes, uint32_t n) {
     try {
-        state.object_buffer.insert(state.object_buffer.end(), bytes, bytes + n);
+        // Noted where it lies while the input's packets stay put; copied otherwise.
+        if (state.pieces_in_place)
+            state.object_pieces.push_back({bytes, n});
+        else
+            state.object_buffer.insert(state.object_buffer.end(), bytes, bytes + n);
     } catch (const std::bad_alloc&) {
         return KVX_ERROR_OUTOFMEM;
     }
@@ -82,6 +86,7 @@ int AppendToObject(SplitState& state, const uint8_t* bytes, uint32_t n) {
 
 void EndCollecting(SplitState& state) {
     std::vector<uint8_t>().swap(state.object_buffer);
+    state.object_pieces.clear();
     std::memset(&state.fragment, 0, sizeof state.fragment);
     state.collecting = false;
 }
@@ -97,14 +102,31 @@ int BeginCollecting(SplitState& state, int slot, const kvx_payload& p, uint32_t 
     std::memcpy(state.fragment.bytes + 1, header, 15);
     state.collecting = true;
     try {
-        // Room for a usual frame up front; a claimed size is not trusted further.
-        state.object_buffer.reserve(KVX_PAYLOAD_HEADER +
-                                    std::min<uint32_t>(state.object_size, kReserveLimit));
+        // Room for a usual frame up front, when its bytes are copied; a
+        // claimed size is not trusted further.
+        if (!state.pieces_in_place)
+            state.object_buffer.reserve(KVX_PAYLOAD_HEADER +
+                                        std::min<uint32_t>(state.object_size, kReserveLimit));
         state.object_buffer.assign(header, header + KVX_PAYLOAD_HEADER);
     } catch (const std::bad_alloc&) {
         return KVX_ERROR_OUTOFMEM;
     }
     return AppendToObject(state, p.payload, p.data_length);
+}
+
+// The bytes copied before the pieces (when a refill came in between) as the
+// first piece.
+int PutCopiedBytesFirst(SplitState& state) {
+    const size_t copied = state.object_buffer.size() - KVX_PAYLOAD_HEADER;
+    if (copied == 0) return KVX_SUCCESS;
+    try {
+        state.object_pieces.insert(state.object_pieces.begin(),
+                                   {state.object_buffer.data() + KVX_PAYLOAD_HEADER,
+                                    static_cast<uint32_t>(copied)});
+    } catch (const std::bad_alloc&) {
+        return KVX_ERROR_OUTOFMEM;
+    }
+    return KVX_SUCCESS;
 }
 
 int ContinueObject(SplitState& state, const kvx_payload& p, const PayloadContext& ctx) {
@@ -122,9 +144,18 @@ int ContinueObject(SplitState& state, const kvx_payload& p, const PayloadContext
     MediaObject object{};
     std::memcpy(object.header, state.object_buffer.data(), KVX_PAYLOAD_HEADER);
     object.record = state.first_record;
-    object.data = state.object_buffer.data() + KVX_PAYLOAD_HEADER;
     object.size = state.object_size;
     object.from_one_payload = false;
+    // Sound is converted from one run of bytes; pictures are packed from
+    // the pieces where they lie.
+    if (state.first_record.stream_number == kSoundStream) rc = KeepCollectedBytes(state);
+    if (rc < 0) return rc;
+    if (state.object_pieces.empty()) {
+        object.data = state.object_buffer.data() + KVX_PAYLOAD_HEADER;
+    } else {
+        if ((rc = PutCopiedBytesFirst(state)) < 0) return rc;
+        object.pieces = &state.object_pieces;
+    }
     rc = DeliverObject(state, state.target, object);
     EndCollecting(state);
     return rc;
@@ -168,6 +199,19 @@ void Tally(SplitState& state, const kvx_payload& p) {
 }
 
 }  // namespace
+
+int KeepCollectedBytes(SplitState& state) {
+    if (!state.collecting) return KVX_SUCCESS;
+    try {
+        for (const ObjectPiece& piece : state.object_pieces)
+            state.object_buffer.insert(state.object_buffer.end(), piece.bytes,
+                                       piece.bytes + piece.size);
+    } catch (const std::bad_alloc&) {
+        return KVX_ERROR_OUTOFMEM;
+    }
+    state.object_pieces.clear();
+    return KVX_SUCCESS;
+}
 
 int SplitPacket(SplitState& state) {
     const kvx_packet* packet = state.input_packet;

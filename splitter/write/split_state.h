@@ -15,13 +15,21 @@
 
 namespace kvx_write_detail {
 
+// A run of a collected object's bytes, where they lie.
+struct ObjectPiece {
+    const uint8_t* bytes;
+    uint32_t size;
+};
+
 // A whole media object on its way into a channel: its 17-byte payload
-// header, the record of its first payload and its data.
+// header, the record of its first payload and its data: `size` bytes at
+// `data`, or, when `pieces` is set, those pieces one after the other.
 struct MediaObject {
     uint8_t header[KVX_PAYLOAD_HEADER];
     kvx_payload record;
     const uint8_t* data;
     uint32_t size;
+    const std::vector<ObjectPiece>* pieces;
     bool from_one_payload;  // arrived whole, not collected from fragments
 };
 
@@ -73,7 +81,12 @@ struct SplitState {
     uint8_t* input_packet_buffer = nullptr;  // its own buffer; it is decoded in the read buffer
     kvx_fragment_state fragment = {};
     bool collecting = false;
-    std::vector<uint8_t> object_buffer;  // 17 header bytes, then the data collected
+    std::vector<uint8_t> object_buffer;  // 17 header bytes, then the data copied so far
+    // The data collected behind object_buffer's, left where the input's
+    // packets lie; used while `pieces_in_place` says those stay until the
+    // read buffer refills (KeepCollectedBytes copies them out first).
+    std::vector<ObjectPiece> object_pieces;
+    bool pieces_in_place = false;
     uint32_t object_size = 0;
     uint32_t object_collected = 0;
     kvx_payload first_record = {};
@@ -111,6 +124,9 @@ void EndSalvage(SplitState& state, kvx_split_stats* stats);
 int PrepareSplit(SplitState& state);
 // Every payload of the packet just read. 1 or a code.
 int SplitPacket(SplitState& state);
+// Copies the pieces of the object being collected into object_buffer, before
+// the input's packets they lie in are overwritten. 1 or KVX_ERROR_OUTOFMEM.
+int KeepCollectedBytes(SplitState& state);
 // A complete object for `slot`: sound conversion, WAV data or packing.
 int DeliverObject(SplitState& state, int slot, MediaObject& object);
 // Opens the slot's packet with the first 11 bytes of the current input packet.

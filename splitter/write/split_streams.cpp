@@ -37,6 +37,11 @@ int NextPacket(SplitState& state, BufferedInput& buffered) {
     return static_cast<int>(input->packet_size);
 }
 
+// Before the read buffer refills: the object being collected keeps its bytes.
+int KeepObjectBytes(void* user) {
+    return KeepCollectedBytes(*static_cast<SplitState*>(user));
+}
+
 // A salvage keeps what came before the packet that ended its data.
 int EndOfData(SplitState& state, int code) {
     state.data_end = code;
@@ -108,6 +113,10 @@ int RunSplit(kvx_file* input, const char* folder, bool salvage = false) {
     state.folder = folder;
     state.writing = folder != nullptr;
     state.salvage = salvage;
+    // Packets decoded in the read buffer stay there until it refills, so a
+    // collected object's fragments are packed from where they lie.
+    state.pieces_in_place = buffered.installed();
+    buffered.SetRefillHook(KeepObjectBytes, &state);
     int rc = PrepareSplit(state);
     if (rc == KVX_SUCCESS) rc = RunPackets(state, buffered);
     if (rc == KVX_SUCCESS && salvage) EndSalvage(state, &g_stats);

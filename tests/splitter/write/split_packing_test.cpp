@@ -1,7 +1,8 @@
 // Splits of small recordings built byte by byte, read back through the
 // reader: how objects are spread over output packets, the VO/VOL header on a
 // fragmented key frame, the 63-payload limit, the hand-over after whole sound
-// objects, clipped continuations and the 650 ms rebase.
+// objects, clipped continuations, pictures collected across the split's
+// reads and the 650 ms rebase.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -190,6 +191,36 @@ TEST_F(SplitPacking, OverlongContinuationClippedOnlyAtTheEnd) {
             EXPECT_EQ(Concat(ReadBack(out.path() + "/Video1.kvx"), 2), Slice(key, 0, 200));
         }
     }
+}
+
+// Pictures arriving in fragments over 5, 2 and 3 packets, over 70 packets:
+// the one in packets 30 to 34 runs across the place where the split reads
+// the next mebibyte (32 packets) of the recording into the buffer that held
+// its first fragments. The channel gets every byte in order.
+TEST_F(SplitPacking, FragmentsAcrossReadsArriveWhole) {
+    constexpr uint32_t kFragment = 32740;  // fills a packet
+    const uint32_t spans[] = {5, 2, 3};
+    RecordingBuilder b;
+    Bytes want;
+    uint8_t object = 0;
+    for (size_t n = 0; b.packets.size() < 70; ++n, ++object) {
+        const uint32_t parts = spans[n % 3];
+        const Bytes picture = Frame(size_t{parts} * kFragment, object, n == 0);
+        want.insert(want.end(), picture.begin(), picture.end());
+        for (uint32_t i = 0; i < parts; ++i) {
+            b.packets.push_back(MultiPayloadPacket(
+                {Payload{.key = n == 0,
+                         .object_number = object,
+                         .offset = i * kFragment,
+                         .object_size = parts * kFragment,
+                         .pts = 40u * object,
+                         .data = Slice(picture, size_t{i} * kFragment, kFragment)}}));
+        }
+    }
+    ASSERT_EQ(Run(b), KVX_SUCCESS);
+    const Bytes got = Concat(Channel(1), 2);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
 }
 
 // The first packet of a channel starting at 650 ms or later is sent at 650
