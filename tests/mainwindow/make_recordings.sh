@@ -48,9 +48,6 @@ record gop3s --duration 12 --gop 75
 # Ten seconds of four channels with sound, to hear the sound in step with
 # the pictures after opens, seeks, pauses and output choices.
 record sync --duration 10
-# Thirty seconds with sound: the output choice tests hear the sound move
-# from output to output before the end, also in the sanitizer builds.
-record long_sound --duration 30
 # Four still scenes, three of which move at known times (in the manifest's
 # "motion"); camera 4 switched on 2 s late. The jumps between stretches of
 # activity go from one movement to the next.
