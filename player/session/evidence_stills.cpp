@@ -61,9 +61,7 @@ void EvidenceStills::Start() {
         // and must not be passed over (the next is a frame later).
         const double fileStart = std::max(
             m_shown.Clock().FileTime(pending.channel, m_plan.startSeconds) - kTimeSlack, 0.0);
-        // The graph may still be on its way to the position before: a
-        // picture from there must not be taken for the range's start.
-        pending.graph->RequestBmpSnapshotAfterSeek(pending.bmp, fileStart);
+        pending.graph->RequestBmpSnapshot(pending.bmp, fileStart);
         m_shown.SeekChannel(pending.channel, *pending.graph, m_plan.startSeconds);
     }
 }

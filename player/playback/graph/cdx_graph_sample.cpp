@@ -47,13 +47,8 @@ void CDXGraph::RequestBmpSnapshot(const std::string& path, double notBefore) {
     RequestSnapshot(path, false, notBefore);
 }
 
-void CDXGraph::RequestBmpSnapshotAfterSeek(const std::string& path, double notBefore) {
-    RequestSnapshot(path, false, notBefore, true);
-}
-
-void CDXGraph::RequestSnapshot(const std::string& path, bool jpeg, double notBefore,
-                               bool afterFlush) {
-    if (auto replaced = mStills.Arm(StillRequest{path, jpeg, notBefore, afterFlush})) {
+void CDXGraph::RequestSnapshot(const std::string& path, bool jpeg, double notBefore) {
+    if (auto replaced = mStills.Arm(StillRequest{path, jpeg, notBefore})) {
         if (replaced->path != path) DiscardStillPlaceholder(replaced->path);
     }
 }
@@ -94,7 +89,6 @@ HRESULT CDXGraph::BufferCB(double sampleTime, std::uint8_t* buffer, long length)
 // is where still pictures are tapped, so they show the picture as recorded.
 void CDXGraph::AttachFrameTap(GstPad* decoderOutput) {
     mFrameTap = std::make_unique<FrameTap>(static_cast<ISampleGrabberCB*>(this), &mGrabType,
-                                           [this](double seconds) { return mStills.IsDue(seconds); },
-                                           [this] { mStills.Flushed(); });
+                                           [this](double seconds) { return mStills.IsDue(seconds); });
     mFrameTap->Attach(decoderOutput);
 }
