@@ -1,5 +1,7 @@
 #include "window_harness.h"
 
+#include "own_home.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,11 +46,7 @@ QByteArray Checksum(const std::string& path) {
 
 WindowHarness::WindowHarness(GraphFactory graphs, const QString& configHome) {
     if (!m_home.isValid()) return;
-    for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-        const QString folder = m_home.filePath(QString::fromLatin1(name));
-        QDir().mkpath(folder);
-        ::setenv(name, folder.toLocal8Bit().constData(), 1);
-    }
+    UseHomeIn(m_home);
     if (!configHome.isEmpty()) ::setenv("XDG_CONFIG_HOME", configHome.toLocal8Bit().constData(), 1);
     // The program starts the component layer on its thread before the window;
     // real graphs make the rotation filter through it.
