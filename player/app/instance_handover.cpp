@@ -79,8 +79,7 @@ void DeliverFiles(CKorvoMediaPlayerDlg* dlg, const QStringList& paths) {
         AppendFileMessage append(path.toStdString());
         QCoreApplication::sendEvent(dlg, &append);
     }
-    FileIndexMessage open(kOpenFileMessage, first);
-    QCoreApplication::sendEvent(dlg, &open);
+    dlg->OpenWhenIdle(first);
     dlg->raise();
     dlg->activateWindow();
 }

@@ -21,7 +21,8 @@ bool BecomeFirstCopy(const std::string& guardName, const QStringList& files);
 // list and the first of them opened, as dropped files are.
 void ReceiveFilesWhenShown(CKorvoMediaPlayerDlg* dlg, const std::string& guardName);
 
-// Appends `paths` to the window's list and opens the first of them.
+// Appends `paths` to the window's list and opens the first of them, at
+// once or, while the window opens another recording, right after it.
 void DeliverFiles(CKorvoMediaPlayerDlg* dlg, const QStringList& paths);
 
 }  // namespace korvo::app

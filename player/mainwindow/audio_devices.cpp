@@ -69,6 +69,7 @@ void CKorvoMediaPlayerDlg::OnAudioDevice(int id) {
     EndSoundLoss();
     if (!RecreateSoundGraph(*sound)) return;
     RenderSoundGraph(*sound);
+    Shown().MatchSpeed(sound);  // the new graph plays at the pictures' speed
 
     OnPause();
     for (int slot = 0; slot < korvo::session::kChannels; ++slot) {

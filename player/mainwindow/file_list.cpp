@@ -87,6 +87,14 @@ long CKorvoMediaPlayerDlg::OnOpenFileMessage(long index) {
     return 0;
 }
 
+void CKorvoMediaPlayerDlg::OpenWhenIdle(long index) {
+    if (m_busy) {
+        m_openWhenIdle = index;
+        return;
+    }
+    OnOpenFileMessage(index);
+}
+
 // Choosing an entry of the "File List" sub-menu opens that entry, as Start
 // does for the combo box's selection.
 void CKorvoMediaPlayerDlg::OnFileListItem(int id) {

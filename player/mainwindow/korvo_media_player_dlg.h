@@ -81,6 +81,9 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // Files to take into the list as if dropped, once start-up is done (the
     // command line).
     void OpenAtStart(std::vector<std::string> paths);
+    // Opens the list's entry `index` now, or as soon as the window is done
+    // with what it is busy with (files handed over while a recording opens).
+    void OpenWhenIdle(long index);
 
     // The playback session the window shows: the file list, the open
     // recording and the shown channels.
@@ -427,6 +430,7 @@ class CKorvoMediaPlayerDlg : public QDialog {
     // A recording is being opened: commands wait until it is done.
     bool m_busy = false;
     bool m_closeWhenIdle = false;
+    long m_openWhenIdle = -1;
     class QProgressDialog* m_splitProgress = nullptr;
     std::vector<std::string> m_startFiles;
     int m_pendingSeek = -1;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <utility>
 
 #include "platform/message_box.h"
 #include "player/controls/xtip_combo_box.h"
@@ -108,10 +109,16 @@ void CKorvoMediaPlayerDlg::OpenRecording(int index) {
     EndBusy();
 }
 
-// A close asked for while the recording opened comes now.
+// A close or an open asked for while the window was busy comes now; a
+// close wins.
 void CKorvoMediaPlayerDlg::EndBusy() {
     m_busy = false;
-    if (m_closeWhenIdle) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    const long open = std::exchange(m_openWhenIdle, -1);
+    if (m_closeWhenIdle) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } else if (open >= 0) {
+        QMetaObject::invokeMethod(this, [this, open] { OpenWhenIdle(open); }, Qt::QueuedConnection);
+    }
 }
 
 void CKorvoMediaPlayerDlg::ShowSplitProgress(quint64 done, quint64 total) {

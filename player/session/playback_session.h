@@ -115,6 +115,10 @@ class PlaybackSession {
     long m_savedVolume = 0;
     // Progress ticks on which the sound was found apart from the pictures.
     int m_soundApartTicks = 0;
+    // Where the sound was last put back to (recording seconds; -1 none)
+    // until it is seen moving, and the ticks waited for that.
+    double m_soundPutBackTo = -1.0;
+    int m_soundStartTicks = 0;
     void KeepSoundInStep(double pictures);
     std::function<void()> m_beforeClose;
 };

@@ -10,8 +10,17 @@ namespace korvo::session {
 namespace {
 
 constexpr int kGraphCompleted = 2;
-// Sound and pictures further apart than this are put back in step.
+// Sound and pictures further apart than this on this many progress ticks
+// running (100 ms each) are put back in step. A sound output reports its
+// position in the pieces its server takes (seen up to 0.44 s on a busy
+// machine), so between two pieces the sound reads up to that far behind:
+// only a sound behind over more than one piece is out of step.
 constexpr double kSoundApartSeconds = 0.1;
+constexpr int kSoundApartTicks = 6;
+// A sound put back has started once it moved this far; it is waited for
+// that at most this many progress ticks.
+constexpr double kSoundMovedSeconds = 0.01;
+constexpr int kSoundStartTicks = 50;
 
 }  // namespace
 
@@ -79,6 +88,7 @@ void PlaybackSession::Replay() {
 
 void PlaybackSession::SeekTo(double seconds) {
     m_shown.EndStepping();
+    m_soundPutBackTo = -1.0;
     m_shown.ForEachShown(
         [&](int channel, ChannelGraph& graph) { m_shown.SeekChannel(channel, graph, seconds); });
     if (m_shown.SoundChecked()) m_shown.SeekSound(seconds);
@@ -171,22 +181,35 @@ double PlaybackSession::CurrentSeconds() const {
 
 // A sound output can stall (a sound server that has just come back, a
 // machine too busy to feed it) and then plays behind the pictures for
-// good. Found this far apart on two ticks running, the sound is put back
-// where the pictures are; it joins them at the group's next start.
+// good. Found apart from them long enough, the sound is put back where
+// the pictures are; it joins them at the group's next start.
+//
+// The output plays a sound put back only once it has filled again, which
+// on a busy machine takes longer than the ticks above: until the sound
+// moves it is not judged, or it would be put back again and again and
+// never heard.
 void PlaybackSession::KeepSoundInStep(double pictures) {
     ChannelGraph* sound = m_shown.SoundChecked() ? m_shown.Sound() : nullptr;
     double heard = 0.0;
     if (sound == nullptr || !sound->IsRunning() || !sound->GetPositionSeconds(heard)) {
         m_soundApartTicks = 0;
+        m_soundPutBackTo = -1.0;
         return;
     }
     heard += m_shown.Clock().SoundLateness();
+    if (m_soundPutBackTo >= 0.0) {
+        const bool moved = heard > m_soundPutBackTo + kSoundMovedSeconds;
+        if (!moved && ++m_soundStartTicks < kSoundStartTicks) return;
+        m_soundPutBackTo = -1.0;
+    }
     if (std::abs(heard - pictures) < kSoundApartSeconds || heard >= m_shown.TotalTime()) {
         m_soundApartTicks = 0;
         return;
     }
-    if (++m_soundApartTicks < 2) return;
+    if (++m_soundApartTicks < kSoundApartTicks) return;
     m_soundApartTicks = 0;
+    m_soundStartTicks = 0;
+    m_soundPutBackTo = pictures;
     sound->Pause();
     m_shown.SeekSound(pictures);
     sound->Run();

@@ -11,7 +11,10 @@
 #include <QMenu>
 #include <QSlider>
 #include <QtTest>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "player/mainwindow/file_menu.h"
 #include "tests/support/private_sound_server.h"
@@ -25,6 +28,8 @@ namespace {
 
 constexpr double kFramePeriod = 1.0 / 25.0;
 constexpr gint64 kInStep = 40 * GST_MSECOND;
+// Next to half a second the output broke up: two frames.
+constexpr gint64 kInStepByBreak = 80 * GST_MSECOND;
 // Each measure looks at this much playing, after the first picture has had
 // time to come.
 constexpr int kSettleMs = 250;
@@ -175,26 +180,40 @@ class SoundSyncTest : public QObject {
         GstClockTime pictures = 0;
         QVERIFY2(PictureEpoch(m_watcher->Between(from, to), m_pictures, kFramePeriod, pictures),
                  qPrintable(QString("%1: too few pictures matched").arg(what)));
+        // Each piece's offset; none where the piece matched nowhere.
+        std::vector<std::optional<gint64>> offsets;
         QString heard;
-        int unheard = 0;
-        gint64 worst = 0;
         for (GstClockTime at = from; at + kPieceMs * GST_MSECOND <= to; at += kPieceMs * GST_MSECOND) {
             GstClockTime sound = 0;
             const SoundStretch piece = m_heard[output]->Between(at, at + kPieceMs * GST_MSECOND);
             if (!SoundEpoch(piece, m_sound, pictures, sound)) {
                 heard += " none";
-                ++unheard;
+                offsets.emplace_back();
                 continue;
             }
-            const gint64 off = GST_CLOCK_DIFF(pictures, sound);
-            heard += QString(" %1").arg(off / GST_MSECOND);
-            if (std::abs(off) > std::abs(worst)) worst = off;
+            offsets.emplace_back(GST_CLOCK_DIFF(pictures, sound));
+            heard += QString(" %1").arg(*offsets.back() / GST_MSECOND);
         }
         const QString report = QString("%1: sound after the pictures by (ms)%2").arg(what, heard);
         qInfo("%s", qPrintable(report));
-        // A machine too busy to feed the output can break up half a second
-        // of sound (it then matches nowhere); the rest is heard in step.
-        QVERIFY2(unheard <= 1 && std::abs(worst) <= kInStep, qPrintable(report));
+        QVERIFY2(InStep(offsets), qPrintable(report));
+    }
+
+    // A machine too busy to feed the output can break up half a second of
+    // sound (it then matches nowhere), and the output resumes up to a
+    // frame off around the break; everywhere else the sound is in step.
+    static bool InStep(const std::vector<std::optional<gint64>>& offsets) {
+        int unheard = 0;
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            if (!offsets[i]) {
+                ++unheard;
+                continue;
+            }
+            const bool byBreak = (i > 0 && !offsets[i - 1]) ||
+                                 (i + 1 < offsets.size() && !offsets[i + 1]);
+            if (std::abs(*offsets[i]) > (byBreak ? kInStepByBreak : kInStep)) return false;
+        }
+        return unheard <= 1;
     }
 
     std::unique_ptr<PrivateSoundServer> m_server;

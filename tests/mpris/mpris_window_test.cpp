@@ -205,6 +205,20 @@ class MprisWindowTest : public QObject {
         QCOMPARE(m_window->ComboItems().size(), 2);
     }
 
+    // A file handed over (OpenUri, a second copy) while the window still
+    // opens a recording is opened right after that one, not dropped.
+    void fileHandedOverWhileOpeningOpensAfter() {
+        CKorvoMediaPlayerDlg* dlg = &m_window->dlg();
+        const QString second = QString::fromStdString(RecordingFile("mask0101.kvx"));
+        // Fires from the events the window runs while it opens quad.kvx.
+        QTimer::singleShot(0, dlg, [dlg, second] { korvo::app::DeliverFiles(dlg, {second}); });
+        m_window->Load({RecordingFile("quad.kvx")});
+        QTRY_VERIFY_WITH_TIMEOUT(Reply("Metadata").contains("<'mask0101.kvx'>"), 20000);
+        QCOMPARE(m_window->ComboItems().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->ComboSelection(), 1, 20000);
+        QVERIFY(m_window->messages.boxes.empty());
+    }
+
     // Volume set on the bus moves the slider; the slider moved in the
     // window shows on the bus.
     void volumeFollowsTheSlider() {
