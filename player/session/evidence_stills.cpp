@@ -61,7 +61,9 @@ void EvidenceStills::Start() {
         // and must not be passed over (the next is a frame later).
         const double fileStart = std::max(
             m_shown.Clock().FileTime(pending.channel, m_plan.startSeconds) - kTimeSlack, 0.0);
-        pending.graph->RequestBmpSnapshot(pending.bmp, fileStart);
+        // The graph may still be on its way to the position before: a
+        // picture from there must not be taken for the range's start.
+        pending.graph->RequestBmpSnapshotAfterSeek(pending.bmp, fileStart);
         m_shown.SeekChannel(pending.channel, *pending.graph, m_plan.startSeconds);
     }
 }

@@ -144,6 +144,26 @@ TEST_F(StillTest, TimedRequestWaitsForItsFrame) {
     EXPECT_LT(MeanDifference(still, ReferenceFrame(Media(kLong), 38, kFullRange)), kSamePicture);
 }
 
+// Asked for before a seek back, the still is the first frame at or after
+// the new position: the frames of the old position that keep coming until
+// the seek (all later than the time asked for) are passed over.
+TEST_F(StillTest, RequestBeforeASeekWaitsForTheSeeksFrame) {
+    const std::string path = Path("after_seek.bmp");
+    mGraph.Run();
+    double at = 0.0;
+    for (int i = 0; i < 100 && !(mGraph.GetPositionSeconds(at) && at > 1.0); ++i) test::Spin(50);
+    ASSERT_GT(at, 1.0);
+    mGraph.RequestBmpSnapshotAfterSeek(path, 0.199);
+    test::Spin(300);
+    EXPECT_TRUE(Outcomes().empty());
+    mGraph.Pause();
+    ASSERT_TRUE(mGraph.SeekToSeconds(0.2));
+    ASSERT_TRUE(AwaitOutcomes(1));
+    QImage still;
+    ASSERT_TRUE(still.load(QString::fromStdString(path), "BMP"));
+    EXPECT_LT(MeanDifference(still, ReferenceFrame(Media(kLong), 5, kFullRange)), kSamePicture);
+}
+
 // Frame callbacks outside the video-info format are refused before any
 // request is looked at; without a request, frames pass untouched.
 TEST(BufferCallbackTest, InvalidTypeIsRefusedAndNoRequestIsNoWork) {

@@ -122,6 +122,7 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     // BufferCB writes the next frame that fits it.
     void RequestJpegSnapshot(const std::string& path, double notBefore = -1.0) override;
     void RequestBmpSnapshot(const std::string& path, double notBefore = -1.0) override;
+    void RequestBmpSnapshotAfterSeek(const std::string& path, double notBefore) override;
     void SetStillReport(korvo::playback::StillReport report) override;
     void SetAudioRender(GstElement* renderer) override { mpAudioRender = renderer; }
 
@@ -154,7 +155,8 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     void Rotate(bool right);
     bool NativeVideoSize(int& width, int& height) const;
 
-    void RequestSnapshot(const std::string& path, bool jpeg, double notBefore);
+    void RequestSnapshot(const std::string& path, bool jpeg, double notBefore,
+                         bool afterFlush = false);
 
     GstElement* mTurnElement = nullptr;
     // The mode last given to the rotation filter, which cannot be asked

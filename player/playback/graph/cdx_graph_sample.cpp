@@ -47,8 +47,13 @@ void CDXGraph::RequestBmpSnapshot(const std::string& path, double notBefore) {
     RequestSnapshot(path, false, notBefore);
 }
 
-void CDXGraph::RequestSnapshot(const std::string& path, bool jpeg, double notBefore) {
-    if (auto replaced = mStills.Arm(StillRequest{path, jpeg, notBefore})) {
+void CDXGraph::RequestBmpSnapshotAfterSeek(const std::string& path, double notBefore) {
+    RequestSnapshot(path, false, notBefore, true);
+}
+
+void CDXGraph::RequestSnapshot(const std::string& path, bool jpeg, double notBefore,
+                               bool afterFlush) {
+    if (auto replaced = mStills.Arm(StillRequest{path, jpeg, notBefore, afterFlush})) {
         if (replaced->path != path) DiscardStillPlaceholder(replaced->path);
     }
 }
@@ -89,6 +94,7 @@ HRESULT CDXGraph::BufferCB(double sampleTime, std::uint8_t* buffer, long length)
 // is where still pictures are tapped, so they show the picture as recorded.
 void CDXGraph::AttachFrameTap(GstPad* decoderOutput) {
     mFrameTap = std::make_unique<FrameTap>(static_cast<ISampleGrabberCB*>(this), &mGrabType,
-                                           [this](double seconds) { return mStills.IsDue(seconds); });
+                                           [this](double seconds) { return mStills.IsDue(seconds); },
+                                           [this] { mStills.Flushed(); });
     mFrameTap->Attach(decoderOutput);
 }

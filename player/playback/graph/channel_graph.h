@@ -89,6 +89,12 @@ class ChannelGraph {
     // without pictures ignore them.
     virtual void RequestJpegSnapshot(const std::string& /*path*/, double /*notBefore*/ = -1.0) {}
     virtual void RequestBmpSnapshot(const std::string& /*path*/, double /*notBefore*/ = -1.0) {}
+    // The same for a seek asked for right after: only a frame that comes
+    // after the seek's flush is taken, never one of the old position still
+    // on its way.
+    virtual void RequestBmpSnapshotAfterSeek(const std::string& path, double notBefore) {
+        RequestBmpSnapshot(path, notBefore);
+    }
     // Told, on a streaming thread, how each request ended.
     virtual void SetStillReport(korvo::playback::StillReport /*report*/) {}
     // The sound goes to `renderer` (borrowed, never released by the graph)

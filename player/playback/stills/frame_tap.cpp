@@ -18,8 +18,9 @@ std::uint8_t* CopyRows(std::uint8_t* out, const std::uint8_t* plane, gint stride
 }  // namespace
 
 FrameTap::FrameTap(ISampleGrabberCB* callback, GrabMediaType* grabType,
-                   std::function<bool(double)> wanted)
-    : mCallback(callback), mGrabType(grabType), mWanted(std::move(wanted)) {
+                   std::function<bool(double)> wanted, std::function<void()> flushed)
+    : mCallback(callback), mGrabType(grabType), mWanted(std::move(wanted)),
+      mFlushed(std::move(flushed)) {
     gst_video_info_init(&mInfo);
     gst_segment_init(&mSegment, GST_FORMAT_TIME);
 }
@@ -34,7 +35,9 @@ void FrameTap::Attach(GstPad* pad) {
     if (mPad != nullptr || pad == nullptr) return;
     mPad = GST_PAD(gst_object_ref(pad));
     mProbe = gst_pad_add_probe(
-        mPad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        mPad,
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                     GST_PAD_PROBE_TYPE_EVENT_FLUSH),
         &FrameTap::OnProbe, this, nullptr);
 }
 
@@ -42,7 +45,7 @@ GstPadProbeReturn FrameTap::OnProbe(GstPad*, GstPadProbeInfo* info, gpointer sel
     auto* tap = static_cast<FrameTap*>(self);
     if ((info->type & GST_PAD_PROBE_TYPE_BUFFER) != 0) {
         tap->OnBuffer(GST_PAD_PROBE_INFO_BUFFER(info));
-    } else if ((info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) != 0) {
+    } else if ((info->type & (GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH)) != 0) {
         tap->OnEvent(GST_PAD_PROBE_INFO_EVENT(info));
     }
     return GST_PAD_PROBE_OK;
@@ -51,6 +54,10 @@ GstPadProbeReturn FrameTap::OnProbe(GstPad*, GstPadProbeInfo* info, gpointer sel
 // The frames go out as YV12 (planar 4:2:0 in either chroma order comes in)
 // or YUY2; other layouts are recorded as video nothing can be made of.
 void FrameTap::OnEvent(GstEvent* event) {
+    if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+        if (mFlushed) mFlushed();
+        return;
+    }
     if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
         const GstSegment* segment = nullptr;
         gst_event_parse_segment(event, &segment);

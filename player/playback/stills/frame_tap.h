@@ -24,8 +24,9 @@ class FrameTap {
     // `wanted` is asked, with the frame's stream time in seconds (negative
     // when unknown), whether the frame is to be handed over at all: frames
     // are repacked only when someone wants them.
+    // `flushed` is called on the streaming thread when a flush has passed.
     FrameTap(ISampleGrabberCB* callback, GrabMediaType* grabType,
-             std::function<bool(double)> wanted);
+             std::function<bool(double)> wanted, std::function<void()> flushed = {});
     ~FrameTap();
     FrameTap(const FrameTap&) = delete;
     FrameTap& operator=(const FrameTap&) = delete;
@@ -43,6 +44,7 @@ class FrameTap {
     ISampleGrabberCB* mCallback;
     GrabMediaType* mGrabType;
     std::function<bool(double)> mWanted;
+    std::function<void()> mFlushed;
     GstPad* mPad = nullptr;
     gulong mProbe = 0;
     GstVideoInfo mInfo;

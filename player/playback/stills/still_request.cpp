@@ -8,6 +8,7 @@ std::optional<StillRequest> StillRequestSlot::Arm(StillRequest request) {
     mSnapshotPath = std::move(request.path);
     mSnapshotJpeg = request.jpeg;
     mNotBefore = request.notBefore;
+    mAwaitFlush = request.afterFlush;
     return replaced;
 }
 
@@ -21,7 +22,13 @@ std::optional<StillRequest> StillRequestSlot::TakeLocked() {
     StillRequest request{std::move(*mSnapshotPath), mSnapshotJpeg, mNotBefore};
     mSnapshotPath.reset();
     mSnapshotJpeg = false;
+    mAwaitFlush = false;
     return request;
+}
+
+void StillRequestSlot::Flushed() {
+    std::lock_guard<std::mutex> hold(mLock);
+    mAwaitFlush = false;
 }
 
 void StillRequestSlot::SetReport(StillReport report) {
@@ -37,12 +44,13 @@ bool StillRequestSlot::Due(const StillRequest& request, double sampleTime) {
 
 bool StillRequestSlot::IsDue(double sampleTime) const {
     std::lock_guard<std::mutex> hold(mLock);
-    return mSnapshotPath && Due(StillRequest{{}, false, mNotBefore}, sampleTime);
+    return mSnapshotPath && !mAwaitFlush && Due(StillRequest{{}, false, mNotBefore}, sampleTime);
 }
 
 std::optional<StillRequest> StillRequestSlot::TakeDue(double sampleTime) {
     std::lock_guard<std::mutex> hold(mLock);
-    if (!mSnapshotPath || !Due(StillRequest{{}, false, mNotBefore}, sampleTime)) return {};
+    if (!mSnapshotPath || mAwaitFlush || !Due(StillRequest{{}, false, mNotBefore}, sampleTime))
+        return {};
     return TakeLocked();
 }
 

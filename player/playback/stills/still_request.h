@@ -17,6 +17,10 @@ struct StillRequest {
     // Stream time in seconds the frame must have reached; negative: the
     // next frame, whatever its time.
     double notBefore = -1.0;
+    // Only a frame that comes after the next flush: a seek asked for after
+    // arming. A frame of the old position still on its way, which may lie
+    // past `notBefore` too, is not taken for the new one.
+    bool afterFlush = false;
 };
 
 // Told on the streaming thread how a request ended: written, or not with a
@@ -31,6 +35,9 @@ class StillRequestSlot {
     // Withdraws the pending request, if any.
     std::optional<StillRequest> Cancel();
     void SetReport(StillReport report);
+
+    // Streaming thread: a flush has passed (a seek begins anew).
+    void Flushed();
 
     // Streaming thread. Whether a frame of `sampleTime` seconds (negative
     // when unknown) is wanted.
@@ -51,6 +58,7 @@ class StillRequestSlot {
     std::optional<std::string> mSnapshotPath;
     bool mSnapshotJpeg = false;
     double mNotBefore = -1.0;
+    bool mAwaitFlush = false;
     StillReport mReport;
 };
 
