@@ -10,8 +10,8 @@ namespace korvo::session {
 namespace {
 
 // A paused graph decodes from the key picture before the start; on a busy
-// machine that can take a few seconds.
-constexpr std::chrono::seconds kStillWait{20};
+// machine that can take a few seconds, and under a thread checker far more.
+constexpr std::chrono::seconds kStillWait{60};
 constexpr double kTimeSlack = 0.001;
 
 std::string ChannelLabel(int channel) {
@@ -64,7 +64,9 @@ void EvidenceStills::Start() {
         // The graph may still be on its way to the position before: a
         // picture from there must not be taken for the range's start.
         pending.graph->RequestBmpSnapshotAfterSeek(pending.bmp, fileStart);
-        m_shown.SeekChannel(pending.channel, *pending.graph, m_plan.startSeconds);
+        // A seek refused flushes nothing: the next frame that fits is taken.
+        if (!m_shown.SeekChannel(pending.channel, *pending.graph, m_plan.startSeconds))
+            pending.graph->RequestBmpSnapshot(pending.bmp, fileStart);
     }
 }
 
