@@ -22,10 +22,10 @@ namespace {
 // Generous for the sanitizer builds; a sound heard sooner ends the wait.
 constexpr int kHeardWithin = 20000;
 
-// Under ThreadSanitizer our own code runs many times slower: the sound can
-// fall behind the pictures and be put back in step again and again, and
-// after a change of output it was at times not heard for 20 s on a busy
-// machine. There every choice is still made and checked in the menu while
+// Under ThreadSanitizer our own code runs many times slower: after a
+// change of output the sound was at times not heard for 20 s on a busy
+// machine (1 run in 3 beside four busy loops), when the 12 s recording may
+// already be near its end. There every choice is still made and checked in the menu while
 // the sanitizer watches the threads, but the sound is not waited for after
 // a change of output (the normal build waits for it).
 #if defined(__SANITIZE_THREAD__)
