@@ -36,21 +36,21 @@ void StillRequestSlot::SetReport(StillReport report) {
     mReport = std::move(report);
 }
 
-bool StillRequestSlot::Due(const StillRequest& request, double sampleTime) {
-    // A frame of unknown time is taken rather than letting the request wait
-    // for ever.
-    return request.notBefore < 0.0 || sampleTime < 0.0 || sampleTime >= request.notBefore;
+// Under the lock. A frame of unknown time is taken rather than letting the
+// request wait for ever.
+bool StillRequestSlot::DueLocked(double sampleTime) const {
+    if (!mSnapshotPath || mAwaitFlush) return false;
+    return mNotBefore < 0.0 || sampleTime < 0.0 || sampleTime >= mNotBefore;
 }
 
 bool StillRequestSlot::IsDue(double sampleTime) const {
     std::lock_guard<std::mutex> hold(mLock);
-    return mSnapshotPath && !mAwaitFlush && Due(StillRequest{{}, false, mNotBefore}, sampleTime);
+    return DueLocked(sampleTime);
 }
 
 std::optional<StillRequest> StillRequestSlot::TakeDue(double sampleTime) {
     std::lock_guard<std::mutex> hold(mLock);
-    if (!mSnapshotPath || mAwaitFlush || !Due(StillRequest{{}, false, mNotBefore}, sampleTime))
-        return {};
+    if (!DueLocked(sampleTime)) return {};
     return TakeLocked();
 }
 

@@ -51,7 +51,7 @@ class StillRequestSlot {
 
   private:
     std::optional<StillRequest> TakeLocked();
-    static bool Due(const StillRequest& request, double sampleTime);
+    bool DueLocked(double sampleTime) const;
 
     mutable std::mutex mLock;
     // The spec'd pair: the target path (none: no request) and the format.
