@@ -65,7 +65,10 @@ class MprisProcessTest : public QObject {
                     "gdbus", {"call", "--session", "--dest", kName, "--object-path",
                               "/org/mpris/MediaPlayer2", "--method", "org.mpris.MediaPlayer2.Quit"})
                     .ok);
-        const bool ended = player.waitForFinished(kEndBoundMs);
+        // The program may be gone before the wait begins (the call's answer
+        // comes before its Exit); a wait on a process already ended is false.
+        const bool ended =
+            player.state() == QProcess::NotRunning || player.waitForFinished(kEndBoundMs);
         if (!ended) player.kill();
         QVERIFY2(ended, "still running after Quit");
         QCOMPARE(player.exitCode(), 0);
