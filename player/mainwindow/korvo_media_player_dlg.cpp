@@ -50,7 +50,12 @@ CKorvoMediaPlayerDlg::CKorvoMediaPlayerDlg(ProbeGraphFactory probe, GraphFactory
 CKorvoMediaPlayerDlg::~CKorvoMediaPlayerDlg() {
     qApp->removeEventFilter(this);
     m_deviceWatch.reset();
-    // No graph may outlive the panes its pictures sit in.
+    // A running export reads the recording's graphs and files, and no graph
+    // may outlive the panes its pictures sit in: the exports end first,
+    // then the session with the recording.
+    AbortAviExport();
+    AbortViewExport();
+    AbortEvidenceExport();
     ForgetTimeline();
     m_session.reset();
     if (m_probe) m_probe->DestroyGraph();

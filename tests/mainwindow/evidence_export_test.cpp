@@ -250,6 +250,16 @@ class EvidenceExportTest : public QObject {
         QVERIFY(!WaitForPackage().isEmpty());
     }
 
+    // The window going while the stills are being taken ends the export
+    // before the recording's graphs go, and leaves nothing.
+    void windowGoneDuringTheExportLeavesNothing() {
+        m_window->Menu(kCmdExportEvidence);
+        QVERIFY(Progress());
+        m_window.reset();
+        QVERIFY(
+            QDir(m_target->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
     // A folder that cannot be made: the user is told why, nothing is left.
     void failureSaysWhyAndLeavesNothing() {
         QFile blocker(m_target->filePath("a file"));
