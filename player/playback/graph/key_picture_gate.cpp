@@ -45,10 +45,9 @@ KeyPictureGate::~KeyPictureGate() {
 void KeyPictureGate::Attach(GstPad* decoderInput) {
     if (mPad != nullptr || decoderInput == nullptr) return;
     mPad = GST_PAD(gst_object_ref(decoderInput));
-    const auto types = static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
-                                                    GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
-                                                    GST_PAD_PROBE_TYPE_EVENT_FLUSH |
-                                                    GST_PAD_PROBE_TYPE_EVENT_UPSTREAM);
+    const auto types = static_cast<GstPadProbeType>(
+        GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+        GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_UPSTREAM);
     mProbe = gst_pad_add_probe(mPad, types, &KeyPictureGate::OnProbe, this, nullptr);
 }
 
@@ -57,7 +56,8 @@ GstPadProbeReturn KeyPictureGate::OnProbe(GstPad*, GstPadProbeInfo* info, gpoint
     if ((info->type & GST_PAD_PROBE_TYPE_BUFFER) != 0)
         return gate->OnBuffer(GST_PAD_PROBE_INFO_BUFFER(info));
     if ((info->type & GST_PAD_PROBE_TYPE_EVENT_UPSTREAM) != 0) {
-        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_SEEK) return GST_PAD_PROBE_OK;
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_SEEK)
+            return GST_PAD_PROBE_OK;
         return gate->OnSeek(info);
     }
     return gate->OnEvent(info);
@@ -84,6 +84,7 @@ GstPadProbeReturn KeyPictureGate::OnSeek(GstPadProbeInfo* info) {
     }
     seek.active = true;
     seek.sentToLast = repeat && mSeek.sentToLast;
+    seek.repeating = repeat && mSeek.repeating;
     seek.target = static_cast<GstClockTime>(start);
     seek.readFrom = seek.target > mLookBack ? seek.target - mLookBack : 0;
     mSeek = seek;
@@ -106,6 +107,9 @@ GstPadProbeReturn KeyPictureGate::OnEvent(GstPadProbeInfo* info) {
             // The decoder forgets its pictures: the next one must be a key.
             mNeedKey = true;
             mSeek.repeating = false;
+            if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP &&
+                gst_event_get_seqnum(event) == mSeek.seqnum)
+                mSeek.flushed = true;
             return GST_PAD_PROBE_OK;
         case GST_EVENT_SEGMENT: {
             const GstSegment* read = nullptr;
@@ -129,7 +133,7 @@ GstPadProbeReturn KeyPictureGate::OnEvent(GstPadProbeInfo* info) {
             return GST_PAD_PROBE_OK;
         }
         case GST_EVENT_EOS:
-            if (!mSeek.active || mSeek.repeating) return GST_PAD_PROBE_OK;
+            if (!mSeek.active || !mSeek.flushed || mSeek.repeating) return GST_PAD_PROBE_OK;
             // The stream ended before the target: a look-back that found no
             // key picture, or a target past the last picture.
             if (!GST_CLOCK_TIME_IS_VALID(mSeek.lastPassed)) {
@@ -150,20 +154,21 @@ GstPadProbeReturn KeyPictureGate::OnEvent(GstPadProbeInfo* info) {
 GstPadProbeReturn KeyPictureGate::OnBuffer(GstBuffer* buffer) {
     std::lock_guard<std::mutex> hold(mLock);
     if (mSeek.active && mSeek.repeating) return GST_PAD_PROBE_DROP;
+    // Before its flush, a picture belongs to the position before the seek.
+    const bool forSeek = mSeek.active && mSeek.flushed;
     if (mNeedKey) {
         if (!IsKey(buffer)) return GST_PAD_PROBE_DROP;
         // The key picture the target depends on lies before where the
         // demuxer was sent.
         const GstClockTime pts = GST_BUFFER_PTS(buffer);
-        if (mSeek.active && mSeek.readFrom > 0 && GST_CLOCK_TIME_IS_VALID(pts) &&
-            pts > mSeek.target) {
+        if (forSeek && mSeek.readFrom > 0 && GST_CLOCK_TIME_IS_VALID(pts) && pts > mSeek.target) {
             mLookBack *= 2;
             Repeat(mSeek.target);
             return GST_PAD_PROBE_DROP;
         }
         mNeedKey = false;
     }
-    if (mSeek.active) {
+    if (forSeek) {
         mSeek.lastPassed = GST_BUFFER_PTS(buffer);
         // Decoded from its key picture: the seek has done its work.
         if (Reaches(buffer, mSeek.target)) mSeek.active = false;
@@ -176,9 +181,8 @@ void KeyPictureGate::Repeat(GstClockTime start) {
     // A seek sent again under the number of one already done comes to
     // nothing (no flush follows it); the repeat gets a number of its own.
     mSeek.seqnum = gst_util_seqnum_next();
-    GstEvent* seek = gst_event_new_seek(mSeek.rate, GST_FORMAT_TIME, mSeek.flags,
-                                        GST_SEEK_TYPE_SET, static_cast<gint64>(start),
-                                        mSeek.stopType, mSeek.stop);
+    GstEvent* seek = gst_event_new_seek(mSeek.rate, GST_FORMAT_TIME, mSeek.flags, GST_SEEK_TYPE_SET,
+                                        static_cast<gint64>(start), mSeek.stopType, mSeek.stop);
     gst_event_set_seqnum(seek, mSeek.seqnum);
     gst_structure_set(gst_event_writable_structure(seek), kRepeatField, G_TYPE_BOOLEAN, TRUE,
                       nullptr);

@@ -58,6 +58,10 @@ class KeyPictureGate {
         GstClockTime readFrom = 0;
         // The last picture let through since the seek.
         GstClockTime lastPassed = GST_CLOCK_TIME_NONE;
+        // Its flush has passed: what comes now was read for it. Until then
+        // the pictures of the position before may still come, and must not
+        // be taken for the seek's.
+        bool flushed = false;
         // A repeated seek is on its way: nothing passes until its flush.
         bool repeating = false;
         // Sent once to the last picture after the stream ended short.
