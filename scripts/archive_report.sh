@@ -12,9 +12,10 @@
 #   OUT.csv.joblog   parallel's job log
 #   OUT.csv.jsonl    each job's JSON line, behind its job number and a tab
 #   OUT.csv.log      what kvxsplit said on standard error, behind the job number
-# A run that finds the list and the job log of an interrupted run goes on with
-# them (--resume): only the jobs the log does not hold run; FOLDER must be the
-# same as before. Remove the job log for a run from scratch.
+# A run that finds the list and the job log of an earlier run goes on with
+# them (--resume): recordings added to FOLDER since join the end of the list,
+# and only the jobs the log does not hold run; FOLDER must be the same as
+# before. Remove the job log for a run from scratch.
 # kvxsplit is $KVXSPLIT, else the one on PATH, else the build tree's.
 # Exit status: 0 when every recording has its row from kvxsplit (damaged ones
 # included), 1 when some have none, 2 on a wrong command line.
@@ -39,6 +40,11 @@ if [ ! -d "$folder" ]; then
   exit 2
 fi
 
+# The recordings in FOLDER now, null-separated and sorted.
+list_recordings() {
+  find "$folder" -type f \( -iname '*.kvx' -o -iname '*.asf' \) -print0 | LC_ALL=C sort -z
+}
+
 mkdir -p "$(dirname "$out")"
 if [ -s "$joblog" ] && [ -f "$list" ]; then
   if [ "$(cat "$list.folder" 2>/dev/null)" != "$folder" ]; then
@@ -47,13 +53,23 @@ if [ -s "$joblog" ] && [ -f "$list" ]; then
     exit 2
   fi
   echo "archive_report: resuming: $(($(wc -l < "$joblog") - 1)) jobs done before" >&2
+  # New recordings go behind the ones listed, so every job keeps its number.
+  list_recordings | /usr/bin/python3 -c '
+import sys
+listed = open(sys.argv[1], "rb").read().split(b"\0")
+known = set(listed)
+new = [p for p in sys.stdin.buffer.read().split(b"\0") if p and p not in known]
+if new:
+    with open(sys.argv[1], "ab") as f:
+        f.write(b"".join(p + b"\0" for p in new))
+    print("archive_report: %d recordings added since" % len(new), file=sys.stderr)
+' "$list"
   # A line cut off when the run was killed must not swallow the next one.
   if [ -s "$jsonl" ] && [ -n "$(tail -c 1 "$jsonl")" ]; then echo >> "$jsonl"; fi
 else
   rm -f "$joblog" "$jsonl" "$log"
   # Sorted, so job numbers name the same recordings in every run that resumes.
-  find "$folder" -type f \( -iname '*.kvx' -o -iname '*.asf' \) -print0 |
-    LC_ALL=C sort -z > "$list.part"
+  list_recordings > "$list.part"
   mv "$list.part" "$list"
   printf '%s' "$folder" > "$list.folder"
 fi

@@ -2,8 +2,8 @@
 """scripts/archive_report.sh over a folder tree of 200 recordings, some damaged, some
 under names with spaces, quotes, a newline or an upper-case extension: every recording
 is one row of the report, damaged ones with their code; a run killed after some jobs
-and run again runs kvxsplit only for the jobs its job log does not hold, and the final
-report is complete.
+and run again runs kvxsplit only for the jobs its job log does not hold, a recording
+added after that runs alone in the next run, and the final report is complete.
 
     archive_check.py KVXSPLIT RECSIM ARCHIVE_REPORT
 
@@ -153,6 +153,16 @@ def main():
                             (rerun, COUNT - done))
         if joblog_entries(out + ".joblog") != COUNT:
             problems.append("the job log holds %d jobs" % joblog_entries(out + ".joblog"))
+        # A recording added to the folder after a complete run: the next run
+        # lists it behind the others and runs kvxsplit for it alone.
+        added = os.path.join(tmp, "archive", "day 1", "added later.kvx")
+        os.link(sources[0][0], added)
+        want[added] = sources[0][1]
+        before = runs(counter)
+        third = subprocess.run(cmd, env=env, capture_output=True, text=True)
+        if third.returncode != 0 or runs(counter) - before != 1:
+            problems.append("the run after one recording was added: status %d, kvxsplit ran %d"
+                            " times\n%s" % (third.returncode, runs(counter) - before, third.stderr))
         problems += report_problems(out, want)
     for p in problems[:20]:
         print(p, file=sys.stderr)
