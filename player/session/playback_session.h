@@ -119,6 +119,8 @@ class PlaybackSession {
     // until it is seen moving, and the ticks waited for that.
     double m_soundPutBackTo = -1.0;
     int m_soundStartTicks = 0;
+    // Where the sound was heard on the last progress tick (-1: not heard).
+    double m_soundLastHeard = -1.0;
     void KeepSoundInStep(double pictures);
     std::function<void()> m_beforeClose;
 };

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kGraphCompleted = 2;
 // Sound and pictures further apart than this on this many progress ticks
-// running (100 ms each) are put back in step. A sound output reports its
+// on which the sound moved (100 ms each) are put back in step. A sound output reports its
 // position in the pieces its server takes (seen up to 0.44 s on a busy
 // machine), so between two pieces the sound reads up to that far behind:
 // only a sound behind over more than one piece is out of step.
@@ -89,6 +89,7 @@ void PlaybackSession::Replay() {
 void PlaybackSession::SeekTo(double seconds) {
     m_shown.EndStepping();
     m_soundPutBackTo = -1.0;
+    m_soundLastHeard = -1.0;
     m_shown.ForEachShown(
         [&](int channel, ChannelGraph& graph) { m_shown.SeekChannel(channel, graph, seconds); });
     if (m_shown.SoundChecked()) m_shown.SeekSound(seconds);
@@ -138,14 +139,17 @@ void PlaybackSession::Tick(bool thumbBusy) {
         double position = 0.0;
         const int slot = m_shown.LowestRunningSlot();
         ChannelGraph* lowest = m_shown.SlotGraph(slot);
-        if (lowest == nullptr || !m_shown.ChannelSeconds(m_shown.ChannelOfSlot(slot), *lowest, position))
+        if (lowest == nullptr ||
+            !m_shown.ChannelSeconds(m_shown.ChannelOfSlot(slot), *lowest, position))
             position = 0.0;
         m_shown.SetCurTime(position);
-        if (m_shown.TotalTime() > 0.0f && !thumbBusy) m_shown.SetTrackbar(m_shown.PositionOf(position));
+        if (m_shown.TotalTime() > 0.0f && !thumbBusy)
+            m_shown.SetTrackbar(m_shown.PositionOf(position));
         if (lowest != nullptr) KeepSoundInStep(position);
     }
     if (m_shown.Running() == 0) {
-        for (int i = 0; i < kChannels; ++i) m_shown.EnableBox(i, m_shown.InView(i) && HasCurrentFile());
+        for (int i = 0; i < kChannels; ++i)
+            m_shown.EnableBox(i, m_shown.InView(i) && HasCurrentFile());
     }
 }
 
@@ -188,15 +192,25 @@ double PlaybackSession::CurrentSeconds() const {
 // on a busy machine takes longer than the ticks above: until the sound
 // moves it is not judged, or it would be put back again and again and
 // never heard.
+//
+// Only a sound that plays behind is put back. One that stands still waits
+// for its output (a freshly opened output of a busy sound server can hold
+// it up for a second or two); the sink drops what has come too late
+// meanwhile and rejoins the pictures by itself. Put back then, it would
+// only begin to wait anew: on a busy two-core machine the sound was put
+// back every 0.8 s and never heard.
 void PlaybackSession::KeepSoundInStep(double pictures) {
     ChannelGraph* sound = m_shown.SoundChecked() ? m_shown.Sound() : nullptr;
     double heard = 0.0;
     if (sound == nullptr || !sound->IsRunning() || !sound->GetPositionSeconds(heard)) {
         m_soundApartTicks = 0;
         m_soundPutBackTo = -1.0;
+        m_soundLastHeard = -1.0;
         return;
     }
     heard += m_shown.Clock().SoundLateness();
+    const bool moving = m_soundLastHeard >= 0.0 && heard > m_soundLastHeard + kSoundMovedSeconds;
+    m_soundLastHeard = heard;
     if (m_soundPutBackTo >= 0.0) {
         const bool moved = heard > m_soundPutBackTo + kSoundMovedSeconds;
         if (!moved && ++m_soundStartTicks < kSoundStartTicks) return;
@@ -206,6 +220,7 @@ void PlaybackSession::KeepSoundInStep(double pictures) {
         m_soundApartTicks = 0;
         return;
     }
+    if (!moving) return;
     if (++m_soundApartTicks < kSoundApartTicks) return;
     m_soundApartTicks = 0;
     m_soundStartTicks = 0;

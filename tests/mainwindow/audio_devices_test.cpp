@@ -105,7 +105,7 @@ class AudioDevicesTest : public QObject {
     // heard there and no longer on the default.
     void chosenOutputGetsTheTickAndTheSound() {
         OpenWindow();
-        m_window->Load({RecordingFile("gop3s.kvx")});
+        m_window->Load({RecordingFile("long_sound.kvx")});
         QVERIFY(HeardWithin("korvo_one", kHeardWithin));
         QMenu* menu = AudioMenu(m_window->dlg());
         Choose(menu, "Null Output (korvo_two)");
@@ -143,7 +143,7 @@ class AudioDevicesTest : public QObject {
     // the sound there if the stream failed instead).
     void soundGoesToTheDefaultWhenItsOutputIsTakenOut() {
         OpenWindow();
-        m_window->Load({RecordingFile("gop3s.kvx")});
+        m_window->Load({RecordingFile("long_sound.kvx")});
         // Open and playing first: a choice while the recording still opens
         // is not taken.
         QVERIFY(HeardWithin("korvo_one", kHeardWithin));

@@ -45,6 +45,11 @@ record staggered_preroll --duration 2 --start-ms 1200 --preroll 3000 --channel-s
 # A key picture every 3 s over 12 s: most times lie seconds after the key
 # picture they are decoded from.
 record gop3s --duration 12 --gop 75
+# Thirty seconds with sound for the output choices: the sound is heard on
+# one output, then on another, then back on the first. On a two-core
+# machine each of those waits took up to 4 s (the test's null outputs lag
+# over a second), so that the 12 s recording had ended before the last.
+record long_sound --duration 30
 # Ten seconds of four channels with sound, to hear the sound in step with
 # the pictures after opens, seeks, pauses and output choices.
 record sync --duration 10

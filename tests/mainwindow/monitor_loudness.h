@@ -105,14 +105,21 @@ inline double LoudnessOf(const std::string& sink) {
     return heard.Rms();
 }
 
-// Whether `sink` is heard louder than `level` within `ms`. Each look takes
-// most of a second, so the wait counts time, not looks (QTRY's count of
-// looks would stretch a 20 s wait to minutes).
+// Whether `sink` is heard louder than `level` within `ms`, half a second
+// at a time through one capture of its monitor. A capture that connects to
+// the monitor while the player's stream plays holds that stream up for most
+// of a second (seen with the null outputs of the test's server): a new
+// capture for each look would keep the sound it listens for from playing.
 inline bool HeardWithin(const std::string& sink, int ms, double level = 0.01) {
     QElapsedTimer waited;
     waited.start();
+    MonitorLoudness heard(sink);
+    if (!heard.running()) return false;
+    QTest::qWait(300);
     do {
-        if (LoudnessOf(sink) > level) return true;
+        heard.Mark();
+        QTest::qWait(500);
+        if (heard.Rms() > level) return true;
     } while (waited.elapsed() < ms);
     return false;
 }

@@ -122,6 +122,9 @@ class SoundSyncTest : public QObject {
 
     void inStepAfterFrameStepsAndPlay() {
         m_window->Click(kPause);
+        // Away from the end, which the tests before have played close to:
+        // the last piece measured must lie within the recording.
+        SeekTo(2.0);
         QTest::qWait(300);
         for (int i = 0; i < 3; ++i) QTest::keyClick(&m_window->dlg(), Qt::Key_Period);
         QTest::qWait(300);
