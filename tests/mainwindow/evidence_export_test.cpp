@@ -20,16 +20,15 @@
 #include <cmath>
 #include <memory>
 
+#include "media_probe.h"
 #include "player/mainwindow/evidence_folder_chooser.h"
 #include "player/mainwindow/file_menu.h"
-#include "media_probe.h"
 #include "reference_frames.h"
 #include "window_harness.h"
 
 using namespace korvo::mainwindow;
 
 namespace {
-
 
 // Our colour conversion differs a little from ffmpeg's.
 constexpr double kSamePicture = 8.0;
@@ -216,6 +215,7 @@ class EvidenceExportTest : public QObject {
         verify.start(KORVO_KVXSPLIT, {"--verify", package});
         QVERIFY(verify.waitForFinished(60000));
         QVERIFY2(verify.exitCode() == 0, verify.readAllStandardOutput().constData());
+        TamperedPackageFailsNamingTheFile(package, listed);
 
         QCOMPARE(Checksum(m_recording.toStdString()), sourceHash);
         QCOMPARE(QFileInfo(m_recording).lastModified(), sourceTime);
@@ -275,6 +275,38 @@ class EvidenceExportTest : public QObject {
     }
 
   private:
+    // One byte of each output changed in turn, then one output removed:
+    // `kvxsplit --verify` fails and names that file, and no other.
+    static void TamperedPackageFailsNamingTheFile(const QString& package,
+                                                  const QStringList& listed) {
+        const auto verify = [&](const QString& named, const char* word) {
+            QProcess check;
+            check.start(KORVO_KVXSPLIT, {"--verify", package});
+            QVERIFY(check.waitForFinished(60000));
+            const QString said = QString::fromUtf8(check.readAllStandardOutput());
+            QVERIFY2(check.exitCode() == 1, qPrintable(said));
+            QVERIFY2(said.contains(QString("%1: %2 (").arg(word, named)), qPrintable(said));
+            QCOMPARE(said.count(" ("), 1);
+        };
+        for (const QString& name : listed) {
+            if (name == "manifest.json") continue;
+            QFile file(package + "/" + name);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 middle = file.size() / 2;
+            QVERIFY(file.seek(middle));
+            const QByteArray byte = file.read(1);
+            QVERIFY(file.seek(middle));
+            file.write(QByteArray(1, static_cast<char>(byte[0] ^ 0x01)));
+            file.close();
+            verify(name, "changed");
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(middle));
+            file.write(byte);
+            file.close();
+        }
+        QVERIFY(QFile::remove(package + "/channel3_start.png"));
+        verify("channel3_start.png", "missing");
+    }
+
     // Seeks near `seconds` off a picture's boundary (so that "the picture
     // at the start" is one picture for ffmpeg and for us) and returns the
     // time the window shows.
