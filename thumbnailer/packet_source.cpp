@@ -61,7 +61,17 @@ int PacketSource::Read(uint64_t index, const kvx_fragment_state* fragment) {
     if (index >= count_) return KVX_ERROR_EOF;
     int rc = Seek(first_packet_ + index * file_->packet_size);
     if (rc < 0) return rc;
-    return kvx_read_packet(packet_, file_, fragment != nullptr, fragment);
+    const int size = kvx_read_packet(packet_, file_, fragment != nullptr, fragment);
+    if (size < 0) return size;
+    // A packet the split would refuse is damage, here too: the recording
+    // gets no thumbnail rather than one made from what could be read.
+    for (uint32_t i = 0; i < packet_->payload_count; ++i) {
+        const kvx_payload& p = packet_->payloads[i];
+        if ((rc = kvx_check_payload(&p)) < 0) return rc;
+        if (p.media_object_offset == 0 && p.media_object_size < p.data_length)
+            return KVX_ERROR_INVALID_MULTIPAYLOAD_SIZE;
+    }
+    return size;
 }
 
 }  // namespace korvo::thumbnailer

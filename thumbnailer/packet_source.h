@@ -21,7 +21,8 @@ class PacketSource {
     // bytes than the packets its header declares.
     int Open(const char* path);
 
-    // Reads and decodes packet `index` (0-based) into packet(). `fragment`
+    // Reads and decodes packet `index` (0-based) into packet(), refusing a
+    // payload the split would refuse (kvx_check_payload). `fragment`
     // is the state of an object the previous packet left unfinished, or
     // null. The packet size, or a negative code.
     int Read(uint64_t index, const kvx_fragment_state* fragment);

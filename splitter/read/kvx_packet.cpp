@@ -113,6 +113,15 @@ int kvx_get_packet(kvx_file* file, kvx_packet* packet, bool continuing,
     return static_cast<int>(file->packet_size);
 }
 
+int kvx_check_payload(const kvx_payload* payload) {
+    constexpr uint8_t kLastStream = 5;
+    constexpr uint32_t kCompressedMarker = 1;  // replicated length of a compressed payload
+    if (payload->stream_number == 0 || payload->stream_number > kLastStream)
+        return KVX_ERROR_INVALID_STREAM_NUMBER;
+    if (payload->replicated_length == kCompressedMarker) return KVX_ERROR_INVALID_PAYLOAD_HEADER;
+    return KVX_SUCCESS;
+}
+
 int kvx_read_packet(kvx_packet* packet, kvx_file* file, bool continuing,
                     const kvx_fragment_state* fragment) {
     if (packet == nullptr || file == nullptr) return KVX_ERROR_INTERNAL;

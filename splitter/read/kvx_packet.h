@@ -91,6 +91,12 @@ int kvx_read_packet(kvx_packet* packet, kvx_file* file, bool continuing,
 int kvx_parse_packet(kvx_packet* packet, const kvx_file* file, bool continuing,
                      const kvx_fragment_state* fragment);
 
+// The checks a payload passes whatever came before it: a stream the
+// recorder writes (the sound, 1, and the four channels, 2 to 5) and a
+// payload header of its own (no compressed payloads). KVX_SUCCESS,
+// KVX_ERROR_INVALID_STREAM_NUMBER or KVX_ERROR_INVALID_PAYLOAD_HEADER.
+int kvx_check_payload(const kvx_payload* payload);
+
 // Variable-width fields: the bytes they occupy or -300.
 int kvx_parse_packet_lengths(const uint8_t* bytes, kvx_packet* packet, uint8_t length_type_flags,
                              uint32_t available);

@@ -13,8 +13,6 @@ namespace kvx_write_detail {
 namespace {
 
 constexpr uint8_t kSoundStream = 1;
-constexpr uint8_t kLastStream = 5;
-constexpr uint32_t kCompressedMarker = 1;  // replicated length of a compressed payload
 constexpr uint32_t kMultiHeader = 17;
 constexpr uint32_t kSingleHeader = 15;
 constexpr uint32_t kReserveLimit = 4u << 20;
@@ -120,9 +118,9 @@ int PutCopiedBytesFirst(SplitState& state) {
     const size_t copied = state.object_buffer.size() - KVX_PAYLOAD_HEADER;
     if (copied == 0) return KVX_SUCCESS;
     try {
-        state.object_pieces.insert(state.object_pieces.begin(),
-                                   {state.object_buffer.data() + KVX_PAYLOAD_HEADER,
-                                    static_cast<uint32_t>(copied)});
+        state.object_pieces.insert(
+            state.object_pieces.begin(),
+            {state.object_buffer.data() + KVX_PAYLOAD_HEADER, static_cast<uint32_t>(copied)});
     } catch (const std::bad_alloc&) {
         return KVX_ERROR_OUTOFMEM;
     }
@@ -181,10 +179,9 @@ int TakePayload(SplitState& state, const kvx_payload& p, const PayloadContext& c
 }
 
 int SplitPayload(SplitState& state, const kvx_payload& p, const PayloadContext& ctx) {
-    if (p.stream_number == 0 || p.stream_number > kLastStream)
-        return KVX_ERROR_INVALID_STREAM_NUMBER;
     // A compressed payload has no header of its own to copy.
-    if (p.replicated_length == kCompressedMarker) return KVX_ERROR_INVALID_PAYLOAD_HEADER;
+    int rc = kvx_check_payload(&p);
+    if (rc < 0) return rc;
     if (state.collecting) return ContinueObject(state, p, ctx);
     return TakePayload(state, p, ctx);
 }

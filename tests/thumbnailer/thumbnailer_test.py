@@ -238,10 +238,18 @@ class RefusalTest(Scratch):
         for name, content in files.items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(content)
+        # Damage inside packets that the split refuses: in the packets the
+        # thumbnailer reads of so short a recording.
+        damaged_packets = [
+            ("packet damage: " + name,
+             make_recording(self.dir, name, ["--channels", "1,2", "--duration", "2",
+                                             "--break", name])[0])
+            for name in ("stream-0", "stream-6", "object-size-short", "fragment-size-mismatch",
+                         "compressed-payload", "replicated-length-4", "ec-opaque")]
         return [("missing", os.path.join(self.dir, "missing.kvx"))] + [
             (n, os.path.join(self.dir, n)) for n in files] + [
             ("cut in the middle", cut), ("truncated header", broken),
-            ("unfinished header", unfinished)]
+            ("unfinished header", unfinished)] + damaged_packets
 
     def test_damaged_recordings_are_refused(self):
         out_dir = os.path.join(self.dir, "out")
