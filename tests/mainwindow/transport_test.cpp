@@ -4,6 +4,7 @@
 // split for real; the graphs are stand-ins with the lengths each test gives.
 #include <QSlider>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "fake_graph.h"
@@ -222,9 +223,9 @@ class TransportTest : public QObject {
             Qt::Key key;
             double seconds;
         };
-        for (const Step& step : {Step{Qt::Key_Right, 25}, Step{Qt::Key_Left, 20},
-                                 Step{Qt::Key_Left, 15}, Step{Qt::Key_Up, 75},
-                                 Step{Qt::Key_Home, 0}, Step{Qt::Key_Left, 0}}) {
+        for (const Step& step :
+             {Step{Qt::Key_Right, 25}, Step{Qt::Key_Left, 20}, Step{Qt::Key_Left, 15},
+              Step{Qt::Key_Up, 75}, Step{Qt::Key_Home, 0}, Step{Qt::Key_Left, 0}}) {
             QTest::keyClick(&window, step.key);
             QTRY_COMPARE(first->LastSeek(), step.seconds);
             QCOMPARE(third->LastSeek(), step.seconds);
@@ -247,6 +248,41 @@ class TransportTest : public QObject {
         QTest::keyClick(&window, Qt::Key_Space);
         QCOMPARE(first->CommandsSince(mark), Commands({"seek 0", "run"}));
         QVERIFY(third->Running());
+    }
+
+    // A sound that stands still while the pictures go on is waiting for its
+    // output, and is left to rejoin them; one that plays but lags behind
+    // is paused, sent where the pictures are and run again.
+    void onlyASoundPlayingBehindIsPutBack() {
+        m_world->lengths = {{"Video1.kvx", 60.0}, {"Video3.kvx", 60.0}, {"Audio1.wav", 60.0}};
+        m_window->Load({RecordingFile("mask0101.kvx")});
+        FakeGraphRecord* first = m_world->Live("Video1.kvx");
+        FakeGraphRecord* third = m_world->Live("Video3.kvx");
+        FakeGraphRecord* sound = m_world->Live("Audio1.wav");
+        QVERIFY(first && third && sound && sound->Running());
+        const std::size_t mark = sound->commands.size();
+        const auto pictures = [&](double seconds) {
+            first->position = seconds;
+            third->position = seconds;
+        };
+        double at = 0.2;
+        for (; at < 2.2; at += 0.1) {  // 20 progress ticks, the sound at 0.2 s
+            pictures(at);
+            sound->position = 0.2;
+            QTest::qWait(100);
+        }
+        QCOMPARE(sound->CommandsSince(mark), Commands());
+        for (const double end = at + 4.0; at < end && sound->CommandsSince(mark).empty();
+             at += 0.1) {
+            pictures(at);
+            sound->position = at - 0.5;
+            QTest::qWait(100);
+        }
+        const Commands putBack = sound->CommandsSince(mark);
+        QVERIFY2(putBack.size() == 3 && putBack[0] == "pause" && putBack[2] == "run",
+                 putBack.empty() ? "not put back" : putBack[0].c_str());
+        QVERIFY2(std::abs(sound->LastSeek() - first->position) < 0.15,
+                 qPrintable(QString("%1 for %2").arg(sound->LastSeek()).arg(first->position)));
     }
 
   private:
