@@ -11,10 +11,11 @@ namespace {
 
 constexpr int kGraphCompleted = 2;
 // Sound and pictures further apart than this on this many progress ticks
-// on which the sound moved (100 ms each) are put back in step. A sound output reports its
-// position in the pieces its server takes (seen up to 0.44 s on a busy
-// machine), so between two pieces the sound reads up to that far behind:
-// only a sound behind over more than one piece is out of step.
+// on which the sound moved (100 ms each) are put back in step. A sound
+// output reports its position in the pieces its server takes (seen up to
+// 0.44 s on a busy machine), so between two pieces the sound reads up to
+// that far behind: only a sound behind over more than one piece is out of
+// step.
 constexpr double kSoundApartSeconds = 0.1;
 constexpr int kSoundApartTicks = 6;
 // A sound put back has started once it moved this far; it is waited for

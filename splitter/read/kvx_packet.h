@@ -93,8 +93,10 @@ int kvx_parse_packet(kvx_packet* packet, const kvx_file* file, bool continuing,
 
 // The checks a payload passes whatever came before it: a stream the
 // recorder writes (the sound, 1, and the four channels, 2 to 5) and a
-// payload header of its own (no compressed payloads). KVX_SUCCESS,
-// KVX_ERROR_INVALID_STREAM_NUMBER or KVX_ERROR_INVALID_PAYLOAD_HEADER.
+// payload header of its own (a compressed payload has none a channel file
+// could copy). The split and the thumbnailer refuse a payload that fails
+// them. KVX_SUCCESS, KVX_ERROR_INVALID_STREAM_NUMBER or
+// KVX_ERROR_INVALID_PAYLOAD_HEADER.
 int kvx_check_payload(const kvx_payload* payload);
 
 // Variable-width fields: the bytes they occupy or -300.

@@ -179,7 +179,6 @@ int TakePayload(SplitState& state, const kvx_payload& p, const PayloadContext& c
 }
 
 int SplitPayload(SplitState& state, const kvx_payload& p, const PayloadContext& ctx) {
-    // A compressed payload has no header of its own to copy.
     int rc = kvx_check_payload(&p);
     if (rc < 0) return rc;
     if (state.collecting) return ContinueObject(state, p, ctx);
