@@ -135,6 +135,32 @@ def run_figures(command, env=None, timeout=None):
     return lines
 
 
+def run_marked(command, env, timeout, marks):
+    """Runs a bench program to its end, calling marks[word]() the moment it prints a line
+    that starts with `word` (flushed as it goes); returns figure_lines of its output and
+    {word: the value marks[word] gave} for the marks seen. Fails like run_figures."""
+    command = [str(word) for word in command]
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    seen, output = {}, []
+    deadline = time.monotonic() + timeout
+    for line in process.stdout:
+        output.append(line)
+        words = line.split()
+        if words and words[0] in marks:
+            seen[words[0]] = marks[words[0]]()
+        if time.monotonic() > deadline:
+            process.kill()
+            break
+    errors = process.stderr.read()
+    process.wait()
+    lines = figure_lines("".join(output))
+    if process.returncode != 0:
+        sys.stderr.write(errors)
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(command), process.returncode, lines))
+    return lines, seen
+
+
 def load_line(before, after):
     """The line that reports the machine's load average before and after the runs."""
     return ("load average (1/5/15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f"
@@ -192,26 +218,39 @@ def run_peak_memory(command):
     return elapsed, peak
 
 
-def cpu_per_second(command, env, seconds, after=2.0):
+def cpu_per_second(command, env, seconds, after=2.0, also=()):
     """Starts `command` and samples its CPU time from /proc over `seconds` of wall time,
-    from `after` seconds after its start (past its start-up); returns CPU seconds per
-    second. The process is ended after the sample; ending before it is an error."""
+    from `after` seconds after its start (past its start-up); returns its CPU seconds per
+    second, or with `also` (running processes: an X server) a list of the command's
+    figure and each of theirs over the same time. The process is ended after the sample;
+    ending before it is an error."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
+    pids = [process.pid] + list(also)
     try:
         time.sleep(after)
-        start_cpu, start = cpu_seconds(process.pid), time.monotonic()
+        start_cpu, start = [cpu_seconds(pid) for pid in pids], time.monotonic()
         time.sleep(seconds)
-        cpu, wall = cpu_seconds(process.pid) - start_cpu, time.monotonic() - start
+        end_cpu, wall = [cpu_seconds(pid) for pid in pids], time.monotonic() - start
         if process.poll() is not None:
             raise RuntimeError("%s ended early (%d)" % (command[0], process.returncode))
     finally:
         process.terminate()
         process.wait()
-    return cpu / wall
+    per_second = [(end - begin) / wall for begin, end in zip(start_cpu, end_cpu)]
+    return per_second if also else per_second[0]
 
 
 # The virtual display and the player's environment on it
+
+# The process id of the X server of each display virtual_display() keeps running.
+_SERVERS = {}
+
+
+def display_server_pid(display):
+    """The process id of the X server behind a display of virtual_display()."""
+    return _SERVERS[display]
+
 
 @contextlib.contextmanager
 def virtual_display():
@@ -220,6 +259,7 @@ def virtual_display():
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
                                "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
     os.close(write)
+    display = None
     try:
         number = b""
         try:
@@ -230,8 +270,11 @@ def virtual_display():
                 number += chunk
         finally:
             os.close(read)
-        yield ":" + number.decode().strip()
+        display = ":" + number.decode().strip()
+        _SERVERS[display] = server.pid
+        yield display
     finally:
+        _SERVERS.pop(display, None)
         server.terminate()
         server.wait()
 

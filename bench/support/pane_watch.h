@@ -22,6 +22,7 @@ class PaneWatch : public QObject {
     ~PaneWatch() override;
 
     GstElement* Renderer() const { return mRenderer; }
+    QWidget* Video() const { return mVideo; }
 
     // The next paint of a frame that `wanted` accepts sets Seen().
     void Expect(std::function<bool(gint64)> wanted);

@@ -17,12 +17,20 @@ Figures (window_bench prints them; see its header for how each is taken):
           pane; REPEATS opens in one process after start-up, each after
           File > Close All; median, and the first open of the process.
   play    SECONDS of playback, one second after the first picture: CPU
-          seconds per second of the process (all threads; the X server not
-          counted), frames painted in the panes / rendered by the renderers
-          / expected from the shown frames' times, dropped, and the spread
-          of the four channels' shown frames sampled once a second. mpv:
-          the same SECONDS of its process, sampled from /proc from 2 s after
-          its start. REPEATS runs, ours and mpv taking turns; medians.
+          seconds per second of the process (all threads) and of the X
+          server over the same time, frames painted in the panes / rendered
+          by the renderers / expected from the shown frames' times, dropped,
+          and the spread of the four channels' shown frames sampled once a
+          second; the same with KORVO_FULL_SIZE_PICTURES=1. mpv: the same
+          SECONDS of its process and the X server, sampled from /proc from
+          2 s after its start. REPEATS runs, ours and mpv taking turns;
+          medians.
+  quality the pictures of the four panes, paused at 12.5 s: the mean absolute
+          difference (levels of 255, over the R, G and B values) of each
+          pane from ffmpeg's full decode of the frame scaled to the pane's
+          size (area averaging), for the panes as the player shows them and
+          with KORVO_FULL_SIZE_PICTURES=1 (converted at full size, scaled
+          while painting); the worst pane of each.
   seek    a drag of the trackbar's thumb to the picture of the new position
           in every pane, SEEKS times while playing and SEEKS times paused;
           median and worst.
@@ -31,7 +39,9 @@ Figures (window_bench prints them; see its header for how each is taken):
 import argparse
 import os
 import statistics
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                 "support"))
@@ -52,17 +62,63 @@ def make_recordings(build, data, large):
     return short, big, videos, sound
 
 
+def window_bench_play(build, env, args, timeout, server):
+    """window_bench play, with the X server's CPU seconds per second over the same
+    sample added to the figures as x_cpu_per_s."""
+    def server_cpu():
+        return benchsupport.cpu_seconds(server), time.monotonic()
+
+    lines, marks = benchsupport.run_marked(
+        [os.path.join(build, "bench/window/window_bench")] + args, env, timeout,
+        {"sampling": server_cpu, "play": server_cpu})
+    (start_cpu, start), (end_cpu, end) = marks["sampling"], marks["play"]
+    plays = [f for kind, f in lines if kind == "play"]
+    for f in plays:
+        f["x_cpu_per_s"] = (end_cpu - start_cpu) / (end - start)
+    return plays
+
+
+def rgb_of(command):
+    """The rgb24 bytes ffmpeg writes for `command`'s input and filters."""
+    return subprocess.run(["ffmpeg", "-v", "error", "-nostdin"] + command +
+                          ["-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                          stdout=subprocess.PIPE, check=True).stdout
+
+
+def mean_difference(a, b):
+    return sum(abs(x - y) for x, y in zip(a, b)) / len(a) if len(a) == len(b) else 255.0
+
+
+def pane_differences(build, env, short, videos, folder):
+    """window_bench pictures at 12.5 s; each pane's mean difference from the
+    closest of ffmpeg's frames near the renderer's frame time, and the width
+    the renderer got."""
+    os.makedirs(folder, exist_ok=True)
+    lines = window_bench(build, env, ["pictures", short, 12.5, folder], 90)
+    result = []
+    for f in (f for kind, f in lines if kind == "picture"):
+        pane = int(f["pane"])
+        shown = rgb_of(["-i", os.path.join(folder, "pane%d.png" % pane)])
+        near = round(float(f["frame_s"]) * FPS)
+        best = min(mean_difference(shown, rgb_of(
+            ["-i", videos[pane - 1], "-vf", "select=eq(n\\,%d),scale=%s:%s:flags=area" % (
+                index, f["width"], f["height"])]))
+            for index in range(max(near - 3, 0), near + 4))
+        result.append((best, int(f["renderer_width"]), int(f["width"])))
+    return result
+
+
 def window_bench(build, env, args, timeout):
     """Runs window_bench; returns its key=value lines as (kind, dict) pairs."""
     return benchsupport.run_figures([os.path.join(build, "bench/window/window_bench")] + args,
                                     env, timeout)
 
 
-def mpv_cpu_per_second(videos, sound, seconds, env):
-    """mpv's 2x2 view of the channel files: CPU seconds per second over
-    `seconds` of playback, from 2 s after its start."""
+def mpv_cpu_per_second(videos, sound, seconds, env, server):
+    """mpv's 2x2 view of the channel files: CPU seconds per second of mpv and
+    of the X server over `seconds` of playback, from 2 s after its start."""
     return benchsupport.cpu_per_second(benchsupport.mpv_quad(videos, sound, seconds + 10), env,
-                                       seconds)
+                                       seconds, also=[server])
 
 
 def median(values):
@@ -92,13 +148,21 @@ def main():
             lines = window_bench(build, env, ["open", path, args.repeats], 120 + 30 * args.repeats)
             opens[name] = [float(f["ms"]) for kind, f in lines if kind == "open"]
 
-        ours, peer = [], []
+        server = benchsupport.display_server_pid(display)
+        ours, full, peer = [], [], []
+        full_env = dict(env, KORVO_FULL_SIZE_PICTURES="1")
         for _ in range(args.repeats):
-            lines = window_bench(build, env, ["play", short, args.seconds, FPS],
-                                 args.seconds + 60)
-            ours += [f for kind, f in lines if kind == "play"]
+            ours += window_bench_play(build, env, ["play", short, args.seconds, FPS],
+                                      args.seconds + 60, server)
+            full += window_bench_play(build, full_env, ["play", short, args.seconds, FPS],
+                                      args.seconds + 60, server)
             if benchsupport.installed("mpv"):
-                peer.append(mpv_cpu_per_second(videos, sound, args.seconds, env))
+                peer.append(mpv_cpu_per_second(videos, sound, args.seconds, env, server))
+
+        quality = {}
+        for name, extra in (("at pane size", {}), ("full size", {"KORVO_FULL_SIZE_PICTURES": "1"})):
+            quality[name] = pane_differences(build, dict(env, **extra), short, videos,
+                                             os.path.join(data, "pictures", name.split()[0]))
 
         seeks = {}
         for state in ("playing", "paused"):
@@ -132,14 +196,34 @@ def main():
                   state, len(values), median(values), min(values), max(values),
                   "met" if median(values) < 150 else "MISSED"))
     cpu = [float(f["cpu_per_s"]) for f in ours]
-    print("| CPU s/s, 4 channels + sound, %d s in the window (%d runs) | %.3f | %.3f-%.3f | "
-          "vs mpv |" % (args.seconds, len(cpu), median(cpu), min(cpu), max(cpu)))
+    both = [float(f["cpu_per_s"]) + f["x_cpu_per_s"] for f in ours]
+    print("| CPU s/s, 4 channels + sound, %d s in the window (%d runs), process alone "
+          "| %.3f | %.3f-%.3f | |" % (args.seconds, len(cpu), median(cpu), min(cpu), max(cpu)))
+    print("| the same, process + X server | %.3f | %.3f-%.3f | <= 0.35 x mpv's |" % (
+        median(both), min(both), max(both)))
+    before = [float(f["cpu_per_s"]) + f["x_cpu_per_s"] for f in full]
+    print("| the same with KORVO_FULL_SIZE_PICTURES=1 (converted at full size), process + X "
+          "server | %.3f | %.3f-%.3f | |" % (median(before), min(before), max(before)))
     if peer:
-        print("| CPU s/s, mpv 2x2 view (lavfi-complex, vo=x11), same files, %d s (%d runs) "
-              "| %.3f | %.3f-%.3f | |" % (args.seconds, len(peer), median(peer), min(peer),
-                                           max(peer)))
+        alone = [p[0] for p in peer]
+        mpv = [p[0] + p[1] for p in peer]
+        print("| CPU s/s, mpv 2x2 view (lavfi-complex, vo=x11), same files, %d s (%d runs), "
+              "process alone | %.3f | %.3f-%.3f | |" % (
+                  args.seconds, len(peer), median(alone), min(alone), max(alone)))
+        print("| the same, process + X server | %.3f | %.3f-%.3f | |" % (
+            median(mpv), min(mpv), max(mpv)))
+        ratio = median(both) / median(mpv)
+        print("| ours / mpv's, process + X server | %.2f | | <= 0.35 %s |" % (
+            ratio, "met" if ratio <= 0.35 else "MISSED"))
     else:
         print("| CPU s/s, mpv | not installed (bash scripts/setup.sh bench) | | |")
+    for name, panes in quality.items():
+        worst = max(p[0] for p in panes)
+        print("| panes' mean difference from ffmpeg's full decode scaled to the pane, %s "
+              "(renderer widths %s, panes %s) | %.2f worst | %s | <= 2 %s |" % (
+                  name, "/".join(str(p[1]) for p in panes), "/".join(str(p[2]) for p in panes),
+                  worst, " ".join("%.2f" % p[0] for p in panes),
+                  "met" if worst <= 2 else "MISSED"))
     for run, f in enumerate(ours, 1):
         print("| run %d: frames painted / rendered / expected, dropped; media s in wall s | "
               "%s / %s / %s, %s; %s in %s | | painted = expected, 0 dropped %s |" % (

@@ -13,7 +13,14 @@
 //       opens, lets playback settle for a second, then over SECONDS:
 //       CPU seconds (all threads of the process) per second, frames
 //       rendered, painted and expected per channel, frames dropped, and the
-//       spread of the channels' shown frames sampled once a second.
+//       spread of the channels' shown frames sampled once a second. A line
+//       "sampling" marks the start of those SECONDS, the figures their end.
+//   window_bench pictures RECORDING SECONDS FOLDER
+//       opens, pauses, drags the trackbar to SECONDS and writes what each
+//       pane's video window shows to FOLDER/paneN.png (N from 1);
+//       "picture pane=N frame_s=... width=... height=... renderer_width=...":
+//       the time of the renderer's frame, the video window's size and the
+//       width the renderer got the picture at.
 //   window_bench seek RECORDING SEEKS FPS [paused]
 //       opens (and pauses when asked), then drags the trackbar's thumb
 //       SEEKS times to positions far from the current one; "seek ms=...":
@@ -223,6 +230,10 @@ int RunPlay(CKorvoMediaPlayerDlg& dlg, const std::string& path, double seconds, 
     const double cpuStart = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
+    // The driver samples the X server's CPU time between this line and the
+    // figures.
+    std::printf("sampling\n");
+    std::fflush(stdout);
 
     std::vector<double> spreads;
     QTimer sampler;
@@ -304,6 +315,39 @@ int RunSeek(CKorvoMediaPlayerDlg& dlg, const std::string& path, int seeks, doubl
     return 0;
 }
 
+int RunPictures(CKorvoMediaPlayerDlg& dlg, const std::string& path, double seconds,
+                const std::string& folder) {
+    Opened opened = Open(dlg, path);
+    if (opened.pictureMs < 0) return 1;
+    Settle(500);
+    if (auto* pause = qobject_cast<QPushButton*>(dlg.GetDlgItem(kPauseButton))) pause->click();
+    Settle(500);
+    auto* bar = qobject_cast<QSlider*>(dlg.GetDlgItem(kTrackbar));
+    const double total = dlg.Session().Shown().TotalTime();
+    if (bar == nullptr || total <= 0) return 1;
+    if (!DragThumb(*bar, static_cast<int>(std::lround(seconds / total * bar->maximum()))))
+        return 1;
+    Settle(1500);
+    for (std::size_t i = 0; i < opened.watches.size(); ++i) {
+        const auto& watch = opened.watches[i];
+        QWidget* video = watch->Video();
+        if (video == nullptr) return 1;
+        const QString file = QString::fromStdString(folder) + QString("/pane%1.png").arg(i + 1);
+        if (!video->grab().toImage().save(file)) return 1;
+        GstPad* in = gst_element_get_static_pad(watch->Renderer(), "sink");
+        GstCaps* caps = gst_pad_get_current_caps(in);
+        gint width = 0;
+        if (caps != nullptr) gst_structure_get_int(gst_caps_get_structure(caps, 0), "width", &width);
+        if (caps != nullptr) gst_caps_unref(caps);
+        gst_object_unref(in);
+        std::printf("picture pane=%zu frame_s=%.3f width=%d height=%d renderer_width=%d\n", i + 1,
+                    ShownFrameTime(watch->Renderer()) / 1e9, video->width(), video->height(),
+                    width);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,6 +355,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: window_bench open RECORDING REPEATS\n"
                      "       window_bench play RECORDING SECONDS FPS\n"
+                     "       window_bench pictures RECORDING SECONDS FOLDER\n"
                      "       window_bench seek RECORDING SEEKS FPS [paused]\n");
         return 2;
     }
@@ -337,6 +382,8 @@ int main(int argc, char** argv) {
             status = RunOpen(dlg, path, std::atoi(argv[3]));
         } else if (mode == "play" && argc >= 5) {
             status = RunPlay(dlg, path, std::atof(argv[3]), std::atof(argv[4]));
+        } else if (mode == "pictures" && argc >= 5) {
+            status = RunPictures(dlg, path, std::atof(argv[3]), argv[4]);
         } else if (mode == "seek" && argc >= 5) {
             status = RunSeek(dlg, path, std::atoi(argv[3]), std::atof(argv[4]),
                              argc >= 6 && std::string(argv[5]) == "paused");

@@ -17,6 +17,8 @@ record() {
 
 # Four channels with sound owned by channel 1; long enough to watch move.
 record quad --duration 3
+# The cameras' own size, for pictures shown smaller than decoded.
+record vga --duration 2 --size 640x480
 # Channels 1 and 3: the split leaves Video2 and Video4 empty (mask 0b0101).
 record mask0101 --channels 1,3 --duration 1
 # Channel 2 missing (mask 0b1101); sound owned by channel 3.

@@ -50,6 +50,8 @@ bool CDXGraph::CreateGraph(QWidget* owner) {
         mGraph, std::vector<korvo::playback::BusListener*>{mTransport.get(), mMediaEvent.get()});
     mFrames = std::make_unique<FrameSlot>();
     mVideoWindow = new VideoWindow(mFrames.get());
+    mVideoWindow->SetShownSizeListener(
+        [this](int width, int height, bool magnified) { OnShownSize(width, height, magnified); });
     mHeldAtStop = false;
     return true;
 }
@@ -92,6 +94,9 @@ bool CDXGraph::DestroyGraph() {
         gst_object_unref(mGraph);
         mGraph = nullptr;
     }
+    mScaler = nullptr;
+    mShownWidth = 0;
+    mShownHeight = 0;
     if (mpTurnFilter != nullptr) {
         mpTurnFilter->Release();
         mpTurnFilter = nullptr;

@@ -153,12 +153,28 @@ class CDXGraph : public ISampleGrabberCB, public ChannelGraph {
     void GuardDecoderInput(GstElement* decoder);
     void ApplyVolume();
     void Rotate(bool right);
+    // The picture's size as decoded and turned, before any reduction to its
+    // pane.
     bool NativeVideoSize(int& width, int& height) const;
+    // The size agreed on the sink pad of the graph's element `element`.
+    bool NegotiatedSize(const char* element, int& width, int& height) const;
+    // Links a pane scaler after `decoder`; returns the element that now
+    // ends the chain (the decoder when the scaler cannot follow it).
+    GstElement* AddPaneScaler(GstElement* decoder);
+    // The video window's size (or a magnified picture in it) has changed;
+    // a picture held while not playing is shown again at the new size.
+    void OnShownSize(int width, int height, bool magnified);
 
     void RequestSnapshot(const std::string& path, bool jpeg, double notBefore,
                          bool afterFlush = false);
 
     GstElement* mTurnElement = nullptr;
+    // Brings the decoded picture down to the size it is shown at; owned by
+    // mGraph, null when the decoder's format does not suit it.
+    GstElement* mScaler = nullptr;
+    // What mScaler was last told, in the decoder's orientation.
+    int mShownWidth = 0;
+    int mShownHeight = 0;
     // The mode last given to the rotation filter, which cannot be asked
     // while its output is linked.
     int mRotation = 0;

@@ -2,6 +2,7 @@
 #include <gst/video/video.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/message_box.h"
 #include "player/playback/graph/cdx_graph.h"
@@ -16,8 +17,10 @@
 #include "player/playback/graph/rotation_filter.h"
 #include "player/playback/graph/rotation_setting.h"
 #include "player/playback/graph/url_opener.h"
+#include "player/playback/video/pane_scaler.h"
 #include "player/playback/video/video_sink.h"
 #include "player/playback/sources/wav_source.h"
+#include "turnfilter/rotate_frame.h"
 
 using korvo::platform::MessageAnswer;
 using korvo::platform::MessageButtons;
@@ -29,6 +32,7 @@ namespace {
 constexpr char kWarningCaption[] = "Warning!!!";
 constexpr char kDecoderName[] = "MPEG4 Video Decoder";
 constexpr char kSourceName[] = "Source";
+constexpr char kScalerName[] = "Pane Scaler";
 constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
 
 void Warn(const char* text) {
@@ -121,7 +125,7 @@ bool CDXGraph::RenderContainer() {
     if (mTurnElement == nullptr || !gst_bin_add(GST_BIN(mGraph), mTurnElement)) {
         Warn("Failed to AddFilter(Korvo Rotate Filter), please check it !");
     }
-    if (FAILED(ConnectFilters(GST_BIN(mGraph), decoder, mTurnElement))) {
+    if (FAILED(ConnectFilters(GST_BIN(mGraph), AddPaneScaler(decoder), mTurnElement))) {
         Warn("Failed to ConnectFilters(mGraph, mpMp4Filter, mpTurnFilter), please check it !");
     }
     mRotation = ReadRotationSetting(mChannel);
@@ -198,6 +202,24 @@ bool CDXGraph::AddSource(GstElement* source) {
     return true;
 }
 
+// Between the decoder and the colour conversion, so that a picture shown
+// small is converted, turned and painted small. A decoder whose format the
+// scaler does not take goes on without it.
+GstElement* CDXGraph::AddPaneScaler(GstElement* decoder) {
+    if (decoder == nullptr || FullSizePictures()) return decoder;
+    GstElement* scaler = MakePaneScaler(kScalerName);
+    if (!gst_bin_add(GST_BIN(mGraph), scaler)) {
+        gst_object_unref(gst_object_ref_sink(scaler));
+        return decoder;
+    }
+    if (!gst_element_link(decoder, scaler)) {
+        gst_bin_remove(GST_BIN(mGraph), scaler);
+        return decoder;
+    }
+    mScaler = scaler;
+    return scaler;
+}
+
 void CDXGraph::GuardDecoderInput(GstElement* decoder) {
     GstPad* in = decoder != nullptr ? gst_element_get_static_pad(decoder, "sink") : nullptr;
     if (in == nullptr) return;
@@ -212,10 +234,20 @@ void CDXGraph::Preroll() {
 }
 
 bool CDXGraph::NativeVideoSize(int& width, int& height) const {
+    // The renderer may get the picture brought down to its pane; the size
+    // before that is the decoder's, turned as the renderer gets it.
+    if (!NegotiatedSize(kVideoRenderName, width, height)) return false;
+    if (mScaler == nullptr) return true;
+    if (!NegotiatedSize(kScalerName, width, height)) return false;
+    if (korvo::turnfilter::SwapsSides(mRotation)) std::swap(width, height);
+    return true;
+}
+
+bool CDXGraph::NegotiatedSize(const char* element, int& width, int& height) const {
     width = 0;
     height = 0;
     if (mGraph == nullptr) return false;
-    GstElement* renderer = gst_bin_get_by_name(GST_BIN(mGraph), kVideoRenderName);
+    GstElement* renderer = gst_bin_get_by_name(GST_BIN(mGraph), element);
     if (renderer == nullptr) return false;
     GstPad* in = gst_element_get_static_pad(renderer, "sink");
     GstCaps* caps = in != nullptr ? gst_pad_get_current_caps(in) : nullptr;

@@ -1,14 +1,17 @@
 // The channel graph's picture placement, events and volume.
 #include <QWidget>
 #include <cmath>
+#include <utility>
 
 #include "player/playback/graph/cdx_graph.h"
 #include "player/playback/graph/graph_event.h"
 #include "player/playback/graph/graph_event_queue.h"
 #include "player/playback/graph/graph_render.h"
 #include "player/playback/graph/pipeline_transport.h"
+#include "player/playback/video/pane_scaler.h"
 #include "player/playback/video/video_placement.h"
 #include "player/playback/video/video_window.h"
+#include "turnfilter/rotate_frame.h"
 
 using namespace korvo::playback;
 
@@ -16,6 +19,7 @@ namespace {
 
 constexpr long kSilence = -10000;
 constexpr double kFastestHeardRate = 2.0;
+constexpr char kScalerName[] = "Pane Scaler";
 
 }  // namespace
 
@@ -38,6 +42,34 @@ bool CDXGraph::FitVideoToPane(QWidget* pane) {
     mVideoWindow->setGeometry(place.left, place.top, place.width, place.height);
     mVideoWindow->show();
     return true;
+}
+
+void CDXGraph::OnShownSize(int width, int height, bool magnified) {
+    if (mScaler == nullptr) return;
+    // A magnified picture is cut from every decoded pixel.
+    if (magnified) width = height = 0;
+    if (korvo::turnfilter::SwapsSides(mRotation)) std::swap(width, height);
+    int decodedWidth = 0;
+    int decodedHeight = 0;
+    bool resized = false;
+    if (NegotiatedSize(kScalerName, decodedWidth, decodedHeight)) {
+        int beforeWidth = 0, beforeHeight = 0, afterWidth = 0, afterHeight = 0;
+        ScaledSize(decodedWidth, decodedHeight, mShownWidth, mShownHeight, beforeWidth,
+                   beforeHeight);
+        ScaledSize(decodedWidth, decodedHeight, width, height, afterWidth, afterHeight);
+        resized = beforeWidth != afterWidth || beforeHeight != afterHeight;
+    }
+    mShownWidth = width;
+    mShownHeight = height;
+    SetShownSize(mScaler, width, height);
+    // While playing, the next picture comes at the new size. A held one is
+    // decoded again in place, so that it is never shown stretched from the
+    // old size.
+    gint64 position = 0;
+    if (resized && mTransport && mTransport->Heading() == PipelineTransport::Course::Paused &&
+        mTransport->Position(position) && position >= 0) {
+        mTransport->Seek(position);
+    }
 }
 
 bool CDXGraph::SetEventWindow(QObject* window) {

@@ -25,4 +25,8 @@ std::string DefaultAudioSinkName() {
     return FromEnvironment("KORVO_AUDIO_SINK", "autoaudiosink");
 }
 
+bool FullSizePictures() {
+    return FromEnvironment("KORVO_FULL_SIZE_PICTURES", "0") == "1";
+}
+
 }  // namespace korvo::playback

@@ -6,6 +6,9 @@
 //   KORVO_AUDIO_SINK            sound sink when no device was chosen
 //                               (default "autoaudiosink"; "fakeaudiosink"
 //                               keeps real time without a sound card)
+//   KORVO_FULL_SIZE_PICTURES    "1": every picture is converted at its
+//                               decoded size and scaled while painting,
+//                               also in small panes (for comparisons)
 #pragma once
 
 #include <string>
@@ -15,5 +18,6 @@ namespace korvo::playback {
 std::string Mpeg4DecoderName();
 std::string DecoderDownloadUrl();
 std::string DefaultAudioSinkName();
+bool FullSizePictures();
 
 }  // namespace korvo::playback

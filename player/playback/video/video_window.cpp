@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 #include "player/playback/video/frame_slot.h"
 
@@ -28,6 +29,18 @@ void VideoWindow::ResetZoom() {
     mZoom.Reset();
     mDragging = false;
     ShowZoom();
+}
+
+void VideoWindow::SetShownSizeListener(std::function<void(int, int, bool)> listener) {
+    mShownSizeListener = std::move(listener);
+}
+
+void VideoWindow::TellShownSize() {
+    if (mShownSizeListener) mShownSizeListener(width(), height(), mZoom.Factor() > 1.0);
+}
+
+void VideoWindow::resizeEvent(QResizeEvent*) {
+    TellShownSize();
 }
 
 void VideoWindow::paintEvent(QPaintEvent*) {
@@ -79,6 +92,7 @@ void VideoWindow::ShowZoom() {
         setCursor(Qt::OpenHandCursor);
     else
         unsetCursor();
+    TellShownSize();
     update();
 }
 

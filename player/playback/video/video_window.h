@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 
 #include "player/playback/video/picture_zoom.h"
 
@@ -20,9 +21,13 @@ class VideoWindow : public QWidget {
     explicit VideoWindow(FrameSlot* slot);
 
     void ResetZoom();
+    // Told the window's size, and whether the picture is magnified, each
+    // time either changes: what the picture is needed at.
+    void SetShownSizeListener(std::function<void(int width, int height, bool magnified)> listener);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -31,11 +36,13 @@ class VideoWindow : public QWidget {
   private:
     QPointF Fraction(const QPointF& point) const;
     void ShowZoom();
+    void TellShownSize();
 
     FrameSlot* mSlot;
     PictureZoom mZoom;
     QPointF mDragFrom;
     bool mDragging = false;
+    std::function<void(int, int, bool)> mShownSizeListener;
 };
 
 }  // namespace korvo::playback

@@ -1,0 +1,245 @@
+#include "player/playback/video/pane_scaler.h"
+
+#include <gst/video/gstvideofilter.h>
+#include <gst/video/video.h>
+
+#include <vector>
+
+namespace {
+
+// One step of the reduction: a converter into `info` and, for every step
+// but the last, the frame it writes to.
+struct Step {
+    GstVideoConverter* converter;
+    GstVideoInfo info;
+    GstBuffer* scratch;
+};
+
+struct KorvoPaneScaler {
+    GstVideoFilter parent;
+    // Guarded by the object lock: set from the UI thread, read in caps
+    // negotiation.
+    gint shownWidth;
+    gint shownHeight;
+    // Streaming thread only (caps and frames).
+    std::vector<Step>* steps;
+};
+
+struct KorvoPaneScalerClass {
+    GstVideoFilterClass parent_class;
+};
+
+GType korvo_pane_scaler_get_type();
+G_DEFINE_TYPE(KorvoPaneScaler, korvo_pane_scaler, GST_TYPE_VIDEO_FILTER)
+
+#define KORVO_PANE_SCALER(obj) (reinterpret_cast<KorvoPaneScaler*>(obj))
+
+#define SCALER_CAPS GST_VIDEO_CAPS_MAKE("{ I420, YV12, Y42B, Y444, NV12, NV21 }")
+
+GstStaticPadTemplate sink_template =
+    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(SCALER_CAPS));
+GstStaticPadTemplate src_template =
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(SCALER_CAPS));
+
+void FreeSteps(KorvoPaneScaler* self) {
+    for (Step& step : *self->steps) {
+        gst_video_converter_free(step.converter);
+        if (step.scratch != nullptr) gst_buffer_unref(step.scratch);
+    }
+    self->steps->clear();
+}
+
+// Any size of the same format, the unchanged caps first so that a picture
+// passes through whenever it can.
+GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection, GstCaps* caps, GstCaps* filter) {
+    GstCaps* result = gst_caps_copy(caps);
+    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+        GstStructure* any = gst_structure_copy(gst_caps_get_structure(caps, i));
+        gst_structure_set(any, "width", GST_TYPE_INT_RANGE, 1, G_MAXINT, "height",
+                          GST_TYPE_INT_RANGE, 1, G_MAXINT, nullptr);
+        gst_structure_remove_field(any, "pixel-aspect-ratio");
+        gst_caps_append_structure(result, any);
+    }
+    result = gst_caps_simplify(result);
+    if (filter != nullptr) {
+        GstCaps* both = gst_caps_intersect_full(filter, result, GST_CAPS_INTERSECT_FIRST);
+        gst_caps_unref(result);
+        result = both;
+    }
+    return result;
+}
+
+GstCaps* FixateCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps* caps,
+                    GstCaps* othercaps) {
+    othercaps = gst_caps_truncate(othercaps);
+    GstVideoInfo in;
+    if (direction != GST_PAD_SINK || !gst_video_info_from_caps(&in, caps)) {
+        return gst_caps_fixate(othercaps);
+    }
+    KorvoPaneScaler* self = KORVO_PANE_SCALER(trans);
+    GST_OBJECT_LOCK(self);
+    const gint shownWidth = self->shownWidth;
+    const gint shownHeight = self->shownHeight;
+    GST_OBJECT_UNLOCK(self);
+    int width = 0;
+    int height = 0;
+    korvo::playback::ScaledSize(in.width, in.height, shownWidth, shownHeight, width, height);
+    othercaps = gst_caps_make_writable(othercaps);
+    GstStructure* out = gst_caps_get_structure(othercaps, 0);
+    gst_structure_fixate_field_nearest_int(out, "width", width);
+    gst_structure_fixate_field_nearest_int(out, "height", height);
+    // The shown shape is the pane's; the pixels are taken as square.
+    if (width == in.width && height == in.height) {
+        gst_structure_set(out, "pixel-aspect-ratio", GST_TYPE_FRACTION, in.par_n, in.par_d,
+                          nullptr);
+    } else {
+        gst_structure_set(out, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    }
+    return gst_caps_fixate(othercaps);
+}
+
+// The same format and colours at another size.
+GstVideoInfo Resized(const GstVideoInfo& like, int width, int height) {
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, GST_VIDEO_INFO_FORMAT(&like), width, height);
+    info.colorimetry = like.colorimetry;
+    info.chroma_site = like.chroma_site;
+    info.fps_n = like.fps_n;
+    info.fps_d = like.fps_d;
+    return info;
+}
+
+// Halving takes the mean of each 2x2 block. The rest of the way is linear,
+// but a step that drops at most one row or column in ten picks the nearest
+// pixel: it looks the same and costs a third.
+GstVideoResamplerMethod MethodFor(const GstVideoInfo& from, const GstVideoInfo& to) {
+    const bool slight = from.width * 10 <= to.width * 11 && from.height * 10 <= to.height * 11;
+    return slight ? GST_VIDEO_RESAMPLER_METHOD_NEAREST : GST_VIDEO_RESAMPLER_METHOD_LINEAR;
+}
+
+bool AddStep(KorvoPaneScaler* self, const GstVideoInfo& from, const GstVideoInfo& to,
+             bool last) {
+    GstStructure* config = gst_structure_new(
+        "config", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
+        MethodFor(from, to), GST_VIDEO_CONVERTER_OPT_DITHER_METHOD,
+        GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, nullptr);
+    GstVideoConverter* converter = gst_video_converter_new(
+        const_cast<GstVideoInfo*>(&from), const_cast<GstVideoInfo*>(&to), config);
+    if (converter == nullptr) return false;
+    GstBuffer* scratch = last ? nullptr : gst_buffer_new_allocate(nullptr, to.size, nullptr);
+    self->steps->push_back(Step{converter, to, scratch});
+    return last || scratch != nullptr;
+}
+
+gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*,
+                 GstVideoInfo* out) {
+    KorvoPaneScaler* self = KORVO_PANE_SCALER(filter);
+    FreeSteps(self);
+    const bool same = in->width == out->width && in->height == out->height;
+    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), same);
+    if (same) return TRUE;
+    // Halving while the half still covers the shown size, then the rest.
+    GstVideoInfo from = *in;
+    while (from.width / 2 >= out->width && from.height / 2 >= out->height) {
+        const GstVideoInfo half = Resized(from, from.width / 2, from.height / 2);
+        const bool last = half.width == out->width && half.height == out->height;
+        if (!AddStep(self, from, last ? *out : half, last)) return FALSE;
+        if (last) return TRUE;
+        from = half;
+    }
+    return AddStep(self, from, *out, true) ? TRUE : FALSE;
+}
+
+GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
+    KorvoPaneScaler* self = KORVO_PANE_SCALER(filter);
+    if (self->steps->empty()) return GST_FLOW_NOT_NEGOTIATED;
+    const GstVideoFrame* from = in;
+    GstVideoFrame scratch[2];
+    int mapped = -1;
+    for (Step& step : *self->steps) {
+        GstVideoFrame* to = out;
+        const int next = mapped + 1;
+        if (step.scratch != nullptr) {
+            to = &scratch[next % 2];
+            if (!gst_video_frame_map(to, &step.info, step.scratch, GST_MAP_WRITE)) {
+                if (mapped >= 0) gst_video_frame_unmap(&scratch[mapped % 2]);
+                return GST_FLOW_ERROR;
+            }
+        }
+        gst_video_converter_frame(step.converter, from, to);
+        if (mapped >= 0) gst_video_frame_unmap(&scratch[mapped % 2]);
+        mapped = step.scratch != nullptr ? next : -1;
+        from = to;
+    }
+    return GST_FLOW_OK;
+}
+
+gboolean Stop(GstBaseTransform* trans) {
+    FreeSteps(KORVO_PANE_SCALER(trans));
+    return TRUE;
+}
+
+void Finalize(GObject* object) {
+    KorvoPaneScaler* self = KORVO_PANE_SCALER(object);
+    FreeSteps(self);
+    delete self->steps;
+    G_OBJECT_CLASS(korvo_pane_scaler_parent_class)->finalize(object);
+}
+
+void korvo_pane_scaler_class_init(KorvoPaneScalerClass* klass) {
+    G_OBJECT_CLASS(klass)->finalize = Finalize;
+    GstElementClass* element = GST_ELEMENT_CLASS(klass);
+    gst_element_class_set_static_metadata(element, "Korvo pane scaler", "Filter/Video",
+                                          "Brings a picture down to the size it is shown at",
+                                          "KorvoMediaPlayer");
+    gst_element_class_add_static_pad_template(element, &sink_template);
+    gst_element_class_add_static_pad_template(element, &src_template);
+    GstBaseTransformClass* base = GST_BASE_TRANSFORM_CLASS(klass);
+    base->transform_caps = TransformCaps;
+    base->fixate_caps = FixateCaps;
+    base->stop = Stop;
+    GstVideoFilterClass* video = GST_VIDEO_FILTER_CLASS(klass);
+    video->set_info = SetInfo;
+    video->transform_frame = TransformFrame;
+}
+
+void korvo_pane_scaler_init(KorvoPaneScaler* self) {
+    self->shownWidth = 0;
+    self->shownHeight = 0;
+    self->steps = new std::vector<Step>();
+}
+
+}  // namespace
+
+namespace korvo::playback {
+
+GstElement* MakePaneScaler(const char* name) {
+    GstElement* element = GST_ELEMENT(g_object_new(korvo_pane_scaler_get_type(), nullptr));
+    if (name != nullptr) gst_object_set_name(GST_OBJECT(element), name);
+    return element;
+}
+
+void SetShownSize(GstElement* scaler, int width, int height) {
+    if (scaler == nullptr) return;
+    KorvoPaneScaler* self = KORVO_PANE_SCALER(scaler);
+    GST_OBJECT_LOCK(self);
+    const bool changed = self->shownWidth != width || self->shownHeight != height;
+    self->shownWidth = width;
+    self->shownHeight = height;
+    GST_OBJECT_UNLOCK(self);
+    if (changed) gst_base_transform_reconfigure_src(GST_BASE_TRANSFORM(scaler));
+}
+
+void ScaledSize(int width, int height, int shownWidth, int shownHeight, int& outWidth,
+                int& outHeight) {
+    outWidth = width;
+    outHeight = height;
+    // Three quarters or less both ways; nothing is ever made larger.
+    const bool reduced = shownWidth > 0 && shownHeight > 0 && shownWidth * 4 <= width * 3 &&
+                         shownHeight * 4 <= height * 3;
+    if (!reduced) return;
+    outWidth = shownWidth;
+    outHeight = shownHeight;
+}
+
+}  // namespace korvo::playback
