@@ -202,9 +202,10 @@ bool CDXGraph::AddSource(GstElement* source) {
     return true;
 }
 
-// Between the decoder and the colour conversion, so that a picture shown
-// small is converted, turned and painted small. A decoder whose format the
-// scaler does not take goes on without it.
+// Between the decoder and the rotation filter: the picture's conversion to
+// RGB, at the size it is shown at, so that a picture shown small is
+// converted, turned and painted small. A decoder whose format the scaler
+// does not take goes on without it (through a plain conversion).
 GstElement* CDXGraph::AddPaneScaler(GstElement* decoder) {
     if (decoder == nullptr || FullSizePictures()) return decoder;
     GstElement* scaler = MakePaneScaler(kScalerName);

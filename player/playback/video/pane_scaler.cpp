@@ -34,12 +34,13 @@ G_DEFINE_TYPE(KorvoPaneScaler, korvo_pane_scaler, GST_TYPE_VIDEO_FILTER)
 
 #define KORVO_PANE_SCALER(obj) (reinterpret_cast<KorvoPaneScaler*>(obj))
 
-#define SCALER_CAPS GST_VIDEO_CAPS_MAKE("{ I420, YV12, Y42B, Y444, NV12, NV21 }")
+#define DECODED_CAPS GST_VIDEO_CAPS_MAKE("{ I420, YV12, Y42B, Y444, NV12, NV21 }")
+#define SHOWN_CAPS GST_VIDEO_CAPS_MAKE("BGRx")
 
 GstStaticPadTemplate sink_template =
-    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(SCALER_CAPS));
+    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(DECODED_CAPS));
 GstStaticPadTemplate src_template =
-    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(SCALER_CAPS));
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(SHOWN_CAPS));
 
 void FreeSteps(KorvoPaneScaler* self) {
     for (Step& step : *self->steps) {
@@ -49,18 +50,20 @@ void FreeSteps(KorvoPaneScaler* self) {
     self->steps->clear();
 }
 
-// Any size of the same format, the unchanged caps first so that a picture
-// passes through whenever it can.
-GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection, GstCaps* caps, GstCaps* filter) {
-    GstCaps* result = gst_caps_copy(caps);
+// Decoded pictures in, RGB out, each at any size.
+GstCaps* TransformCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps* caps,
+                       GstCaps* filter) {
+    GstPad* other = direction == GST_PAD_SINK ? trans->srcpad : trans->sinkpad;
+    GstCaps* result = gst_pad_get_pad_template_caps(other);
+    result = gst_caps_make_writable(result);
+    // The frame rate carries over; sizes are free on both sides.
     for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
-        GstStructure* any = gst_structure_copy(gst_caps_get_structure(caps, i));
-        gst_structure_set(any, "width", GST_TYPE_INT_RANGE, 1, G_MAXINT, "height",
-                          GST_TYPE_INT_RANGE, 1, G_MAXINT, nullptr);
-        gst_structure_remove_field(any, "pixel-aspect-ratio");
-        gst_caps_append_structure(result, any);
+        const GValue* rate = gst_structure_get_value(gst_caps_get_structure(caps, i), "framerate");
+        if (rate == nullptr || !G_VALUE_HOLDS(rate, GST_TYPE_FRACTION)) continue;
+        for (guint k = 0; k < gst_caps_get_size(result); ++k)
+            gst_structure_set_value(gst_caps_get_structure(result, k), "framerate", rate);
+        break;
     }
-    result = gst_caps_simplify(result);
     if (filter != nullptr) {
         GstCaps* both = gst_caps_intersect_full(filter, result, GST_CAPS_INTERSECT_FIRST);
         gst_caps_unref(result);
@@ -89,7 +92,7 @@ GstCaps* FixateCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps*
     gst_structure_fixate_field_nearest_int(out, "width", width);
     gst_structure_fixate_field_nearest_int(out, "height", height);
     // The shown shape is the pane's; the pixels are taken as square.
-    if (width == in.width && height == in.height) {
+    if (width == in.width && height == in.height && in.par_n > 0 && in.par_d > 0) {
         gst_structure_set(out, "pixel-aspect-ratio", GST_TYPE_FRACTION, in.par_n, in.par_d,
                           nullptr);
     } else {
@@ -98,12 +101,12 @@ GstCaps* FixateCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps*
     return gst_caps_fixate(othercaps);
 }
 
-// The same format and colours at another size.
-GstVideoInfo Resized(const GstVideoInfo& like, int width, int height) {
+// A 4:4:4 picture at another size in the colours of `like`: the halved
+// picture keeps all of a 4:2:0 picture's colour samples.
+GstVideoInfo Halved(const GstVideoInfo& like) {
     GstVideoInfo info;
-    gst_video_info_set_format(&info, GST_VIDEO_INFO_FORMAT(&like), width, height);
+    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_Y444, like.width / 2, like.height / 2);
     info.colorimetry = like.colorimetry;
-    info.chroma_site = like.chroma_site;
     info.fps_n = like.fps_n;
     info.fps_d = like.fps_d;
     return info;
@@ -121,8 +124,8 @@ bool AddStep(KorvoPaneScaler* self, const GstVideoInfo& from, const GstVideoInfo
              bool last) {
     GstStructure* config = gst_structure_new(
         "config", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
-        MethodFor(from, to), GST_VIDEO_CONVERTER_OPT_DITHER_METHOD,
-        GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, nullptr);
+        MethodFor(from, to), GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD,
+        GST_VIDEO_DITHER_NONE, nullptr);
     GstVideoConverter* converter = gst_video_converter_new(
         const_cast<GstVideoInfo*>(&from), const_cast<GstVideoInfo*>(&to), config);
     if (converter == nullptr) return false;
@@ -135,16 +138,12 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*,
                  GstVideoInfo* out) {
     KorvoPaneScaler* self = KORVO_PANE_SCALER(filter);
     FreeSteps(self);
-    const bool same = in->width == out->width && in->height == out->height;
-    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), same);
-    if (same) return TRUE;
-    // Halving while the half still covers the shown size, then the rest.
+    // Halving while the half still covers the shown size, then the rest of
+    // the way and into RGB in one step.
     GstVideoInfo from = *in;
     while (from.width / 2 >= out->width && from.height / 2 >= out->height) {
-        const GstVideoInfo half = Resized(from, from.width / 2, from.height / 2);
-        const bool last = half.width == out->width && half.height == out->height;
-        if (!AddStep(self, from, last ? *out : half, last)) return FALSE;
-        if (last) return TRUE;
+        const GstVideoInfo half = Halved(from);
+        if (!AddStep(self, from, half, false)) return FALSE;
         from = half;
     }
     return AddStep(self, from, *out, true) ? TRUE : FALSE;

@@ -1,23 +1,24 @@
-// The pane scaler: an element between a channel's decoder and its colour
-// conversion that brings the picture down to the size it is shown at. A
-// 640x480 picture in a 319x239 quad pane is then converted to RGB, turned
-// and painted at 319x239, a quarter of the pixels, and painted without any
-// scaling.
+// The pane scaler: the element between a channel's decoder and its
+// rotation filter that turns the decoded picture into RGB at the size it is
+// shown at. A 640x480 picture in a 319x239 quad pane is then converted,
+// turned and painted at 319x239, a quarter of the pixels, and painted
+// without any scaling.
 //
-// The picture keeps its own size (the element passes frames through
-// untouched) unless the shown size is at most three quarters of it both
-// ways: single view, a magnified picture and large panes get every decoded
-// pixel. Reducing halves the picture in 2x2 blocks (each pixel the mean of
-// four) as often as it stays at least the shown size, then scales the rest
-// of the way (linear, or the nearest pixel when that drops at most one row
-// or column in ten), all in the decoder's planar format.
+// The picture keeps its own size unless the shown size is at most three
+// quarters of it both ways: single view, a magnified picture and large panes
+// get every decoded pixel. Reducing halves the picture in 2x2 blocks (each
+// pixel the mean of four, into 4:4:4 so that no colour sample of a 4:2:0
+// picture is lost) as often as it stays at least the shown size, then scales
+// the rest of the way while converting to RGB (linear, or the nearest pixel
+// when that drops at most one row or column in ten).
 #pragma once
 
 #include <gst/gst.h>
 
 namespace korvo::playback {
 
-// A new pane scaler, passing everything through until a shown size is set.
+// A new pane scaler, converting at the decoded size until a shown size is
+// set.
 GstElement* MakePaneScaler(const char* name);
 
 // Any thread. The size the picture is shown at, in the element's own
