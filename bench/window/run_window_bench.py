@@ -27,10 +27,12 @@ Figures (window_bench prints them; see its header for how each is taken):
           medians.
   quality the pictures of the four panes, paused at 12.5 s: the mean absolute
           difference (levels of 255, over the R, G and B values) of each
-          pane from ffmpeg's full decode of the frame scaled to the pane's
-          size (area averaging), for the panes as the player shows them and
-          with KORVO_FULL_SIZE_PICTURES=1 (converted at full size, scaled
-          while painting); the worst pane of each.
+          pane from the full decode of its frame scaled to the pane's size
+          by ffmpeg (area averaging): the player's own (the frame its
+          renderer holds with KORVO_FULL_SIZE_PICTURES=1) and ffmpeg's. For
+          the panes as the player shows them and with
+          KORVO_FULL_SIZE_PICTURES=1 (converted at full size, scaled while
+          painting); the worst pane of each.
   seek    a drag of the trackbar's thumb to the picture of the new position
           in every pane, SEEKS times while playing and SEEKS times paused;
           median and worst.
@@ -89,22 +91,31 @@ def mean_difference(a, b):
     return sum(abs(x - y) for x, y in zip(a, b)) / len(a) if len(a) == len(b) else 255.0
 
 
-def pane_differences(build, env, short, videos, folder):
-    """window_bench pictures at 12.5 s; each pane's mean difference from the
-    closest of ffmpeg's frames near the renderer's frame time, and the width
-    the renderer got."""
+def pane_pictures(build, env, short, folder):
+    """window_bench pictures at 12.5 s into `folder`; its picture lines."""
     os.makedirs(folder, exist_ok=True)
     lines = window_bench(build, env, ["pictures", short, 12.5, folder], 90)
+    return [f for kind, f in lines if kind == "picture"]
+
+
+def pane_differences(videos, folder, pictures, decoded_folder):
+    """Each pane's mean difference from two references at the pane's size:
+    the player's own full-size frame (the renderer's, from the run in
+    `decoded_folder`) scaled down by ffmpeg with area averaging, and the
+    closest of ffmpeg's own decodes near the frame's time scaled the same
+    way. With the widths the renderer and the pane had."""
     result = []
-    for f in (f for kind, f in lines if kind == "picture"):
+    for f in pictures:
         pane = int(f["pane"])
         shown = rgb_of(["-i", os.path.join(folder, "pane%d.png" % pane)])
+        area = "scale=%s:%s:flags=area" % (f["width"], f["height"])
+        own = mean_difference(shown, rgb_of(
+            ["-i", os.path.join(decoded_folder, "pane%d_renderer.png" % pane), "-vf", area]))
         near = round(float(f["frame_s"]) * FPS)
-        best = min(mean_difference(shown, rgb_of(
-            ["-i", videos[pane - 1], "-vf", "select=eq(n\\,%d),scale=%s:%s:flags=area" % (
-                index, f["width"], f["height"])]))
+        theirs = min(mean_difference(shown, rgb_of(
+            ["-i", videos[pane - 1], "-vf", "select=eq(n\\,%d),%s" % (index, area)]))
             for index in range(max(near - 3, 0), near + 4))
-        result.append((best, int(f["renderer_width"]), int(f["width"])))
+        result.append((own, theirs, int(f["renderer_width"]), int(f["width"]), f["frame_s"]))
     return result
 
 
@@ -141,6 +152,7 @@ def main():
     with benchsupport.virtual_display() as display:
         home = os.path.join(data, "home")
         env = benchsupport.player_environment(build, display, "window", home)
+        full_env = dict(env, KORVO_FULL_SIZE_PICTURES="1")
         opens = {}
         for name, path in (("60 s", short), ("1 GiB", big)):
             if path is None:
@@ -150,7 +162,6 @@ def main():
 
         server = benchsupport.display_server_pid(display)
         ours, full, peer = [], [], []
-        full_env = dict(env, KORVO_FULL_SIZE_PICTURES="1")
         for _ in range(args.repeats):
             ours += window_bench_play(build, env, ["play", short, args.seconds, FPS],
                                       args.seconds + 60, server)
@@ -159,10 +170,12 @@ def main():
             if benchsupport.installed("mpv"):
                 peer.append(mpv_cpu_per_second(videos, sound, args.seconds, env, server))
 
-        quality = {}
-        for name, extra in (("at pane size", {}), ("full size", {"KORVO_FULL_SIZE_PICTURES": "1"})):
-            quality[name] = pane_differences(build, dict(env, **extra), short, videos,
-                                             os.path.join(data, "pictures", name.split()[0]))
+        folders = {name: os.path.join(data, "pictures", name.split()[0])
+                   for name in ("at pane size", "full size")}
+        shots = {"at pane size": pane_pictures(build, env, short, folders["at pane size"]),
+                 "full size": pane_pictures(build, full_env, short, folders["full size"])}
+        quality = {name: pane_differences(videos, folders[name], shots[name],
+                                          folders["full size"]) for name in shots}
 
         seeks = {}
         for state in ("playing", "paused"):
@@ -218,12 +231,14 @@ def main():
     else:
         print("| CPU s/s, mpv | not installed (bash scripts/setup.sh bench) | | |")
     for name, panes in quality.items():
-        worst = max(p[0] for p in panes)
-        print("| panes' mean difference from ffmpeg's full decode scaled to the pane, %s "
-              "(renderer widths %s, panes %s) | %.2f worst | %s | <= 2 %s |" % (
-                  name, "/".join(str(p[1]) for p in panes), "/".join(str(p[2]) for p in panes),
-                  worst, " ".join("%.2f" % p[0] for p in panes),
-                  "met" if worst <= 2 else "MISSED"))
+        for which, label in ((0, "the player's full-size frame"), (1, "ffmpeg's decode")):
+            worst = max(p[which] for p in panes)
+            print("| panes %s (renderer widths %s, panes %s, frames at %s s): mean difference "
+                  "from %s scaled to the pane | %.2f worst | %s | <= 2 %s |" % (
+                      name, "/".join(str(p[2]) for p in panes),
+                      "/".join(str(p[3]) for p in panes), "/".join(p[4] for p in panes), label,
+                      worst, " ".join("%.2f" % p[which] for p in panes),
+                      "met" if worst <= 2 else "MISSED"))
     for run, f in enumerate(ours, 1):
         print("| run %d: frames painted / rendered / expected, dropped; media s in wall s | "
               "%s / %s / %s, %s; %s in %s | | painted = expected, 0 dropped %s |" % (

@@ -17,7 +17,9 @@
 //       "sampling" marks the start of those SECONDS, the figures their end.
 //   window_bench pictures RECORDING SECONDS FOLDER
 //       opens, pauses, drags the trackbar to SECONDS and writes what each
-//       pane's video window shows to FOLDER/paneN.png (N from 1);
+//       pane's video window shows to FOLDER/paneN.png (N from 1), and the
+//       frame its renderer holds, at the size the renderer got it, to
+//       FOLDER/paneN_renderer.png;
 //       "picture pane=N frame_s=... width=... height=... renderer_width=...":
 //       the time of the renderer's frame, the video window's size and the
 //       width the renderer got the picture at.
@@ -27,11 +29,13 @@
 //       the press on the thumb to the picture of the new position in every
 //       pane.
 #include <gst/gst.h>
+#include <gst/video/video.h>
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -315,6 +319,27 @@ int RunSeek(CKorvoMediaPlayerDlg& dlg, const std::string& path, int seeks, doubl
     return 0;
 }
 
+// The frame `renderer` holds, as it got it (BGRx).
+QImage RendererFrame(GstElement* renderer) {
+    GstSample* sample = nullptr;
+    g_object_get(renderer, "last-sample", &sample, nullptr);
+    if (sample == nullptr) return {};
+    QImage image;
+    GstVideoInfo info;
+    GstVideoFrame frame;
+    if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+        GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx &&
+        gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+        image = QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                       GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
+                       GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32)
+                    .copy();
+        gst_video_frame_unmap(&frame);
+    }
+    gst_sample_unref(sample);
+    return image;
+}
+
 int RunPictures(CKorvoMediaPlayerDlg& dlg, const std::string& path, double seconds,
                 const std::string& folder) {
     Opened opened = Open(dlg, path);
@@ -334,6 +359,8 @@ int RunPictures(CKorvoMediaPlayerDlg& dlg, const std::string& path, double secon
         if (video == nullptr) return 1;
         const QString file = QString::fromStdString(folder) + QString("/pane%1.png").arg(i + 1);
         if (!video->grab().toImage().save(file)) return 1;
+        const QString held = QString::fromStdString(folder) + QString("/pane%1_renderer.png").arg(i + 1);
+        if (!RendererFrame(watch->Renderer()).save(held)) return 1;
         GstPad* in = gst_element_get_static_pad(watch->Renderer(), "sink");
         GstCaps* caps = gst_pad_get_current_caps(in);
         gint width = 0;

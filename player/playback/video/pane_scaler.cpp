@@ -3,6 +3,9 @@
 #include <gst/video/gstvideofilter.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -17,10 +20,9 @@ struct Step {
 
 struct KorvoPaneScaler {
     GstVideoFilter parent;
-    // Guarded by the object lock: set from the UI thread, read in caps
-    // negotiation.
-    gint shownWidth;
-    gint shownHeight;
+    // The shown size, width in the high half: set from the UI thread, read
+    // in caps negotiation.
+    std::atomic<std::uint64_t>* shown;
     // Streaming thread only (caps and frames).
     std::vector<Step>* steps;
 };
@@ -34,7 +36,10 @@ G_DEFINE_TYPE(KorvoPaneScaler, korvo_pane_scaler, GST_TYPE_VIDEO_FILTER)
 
 #define KORVO_PANE_SCALER(obj) (reinterpret_cast<KorvoPaneScaler*>(obj))
 
-#define DECODED_CAPS GST_VIDEO_CAPS_MAKE("{ I420, YV12, Y42B, Y444, NV12, NV21 }")
+// What decoders hand out; MPEG-4 pictures are I420.
+#define DECODED_CAPS                                                                       \
+    GST_VIDEO_CAPS_MAKE("{ I420, YV12, Y42B, Y444, NV12, NV21, YUY2, UYVY, GRAY8, BGRx, " \
+                        "RGBx, xRGB, xBGR, RGB, BGR }")
 #define SHOWN_CAPS GST_VIDEO_CAPS_MAKE("BGRx")
 
 GstStaticPadTemplate sink_template =
@@ -79,11 +84,9 @@ GstCaps* FixateCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps*
     if (direction != GST_PAD_SINK || !gst_video_info_from_caps(&in, caps)) {
         return gst_caps_fixate(othercaps);
     }
-    KorvoPaneScaler* self = KORVO_PANE_SCALER(trans);
-    GST_OBJECT_LOCK(self);
-    const gint shownWidth = self->shownWidth;
-    const gint shownHeight = self->shownHeight;
-    GST_OBJECT_UNLOCK(self);
+    const std::uint64_t shown = KORVO_PANE_SCALER(trans)->shown->load();
+    const int shownWidth = static_cast<int>(shown >> 32);
+    const int shownHeight = static_cast<int>(shown & 0xffffffffu);
     int width = 0;
     int height = 0;
     korvo::playback::ScaledSize(in.width, in.height, shownWidth, shownHeight, width, height);
@@ -106,7 +109,7 @@ GstCaps* FixateCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps*
 GstVideoInfo Halved(const GstVideoInfo& like) {
     GstVideoInfo info;
     gst_video_info_set_format(&info, GST_VIDEO_FORMAT_Y444, like.width / 2, like.height / 2);
-    info.colorimetry = like.colorimetry;
+    if (GST_VIDEO_INFO_IS_YUV(&like)) info.colorimetry = like.colorimetry;
     info.fps_n = like.fps_n;
     info.fps_d = like.fps_d;
     return info;
@@ -182,6 +185,7 @@ void Finalize(GObject* object) {
     KorvoPaneScaler* self = KORVO_PANE_SCALER(object);
     FreeSteps(self);
     delete self->steps;
+    delete self->shown;
     G_OBJECT_CLASS(korvo_pane_scaler_parent_class)->finalize(object);
 }
 
@@ -189,7 +193,7 @@ void korvo_pane_scaler_class_init(KorvoPaneScalerClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = Finalize;
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
     gst_element_class_set_static_metadata(element, "Korvo pane scaler", "Filter/Video",
-                                          "Brings a picture down to the size it is shown at",
+                                          "Converts a picture to RGB at the size it is shown at",
                                           "KorvoMediaPlayer");
     gst_element_class_add_static_pad_template(element, &sink_template);
     gst_element_class_add_static_pad_template(element, &src_template);
@@ -203,8 +207,7 @@ void korvo_pane_scaler_class_init(KorvoPaneScalerClass* klass) {
 }
 
 void korvo_pane_scaler_init(KorvoPaneScaler* self) {
-    self->shownWidth = 0;
-    self->shownHeight = 0;
+    self->shown = new std::atomic<std::uint64_t>(0);
     self->steps = new std::vector<Step>();
 }
 
@@ -220,13 +223,11 @@ GstElement* MakePaneScaler(const char* name) {
 
 void SetShownSize(GstElement* scaler, int width, int height) {
     if (scaler == nullptr) return;
-    KorvoPaneScaler* self = KORVO_PANE_SCALER(scaler);
-    GST_OBJECT_LOCK(self);
-    const bool changed = self->shownWidth != width || self->shownHeight != height;
-    self->shownWidth = width;
-    self->shownHeight = height;
-    GST_OBJECT_UNLOCK(self);
-    if (changed) gst_base_transform_reconfigure_src(GST_BASE_TRANSFORM(scaler));
+    const std::uint64_t shown = static_cast<std::uint64_t>(std::max(width, 0)) << 32 |
+                                static_cast<std::uint32_t>(std::max(height, 0));
+    if (KORVO_PANE_SCALER(scaler)->shown->exchange(shown) != shown) {
+        gst_base_transform_reconfigure_src(GST_BASE_TRANSFORM(scaler));
+    }
 }
 
 void ScaledSize(int width, int height, int shownWidth, int shownHeight, int& outWidth,
