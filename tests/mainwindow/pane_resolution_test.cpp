@@ -6,7 +6,6 @@
 // compared with ffmpeg's decode of the channel file.
 #include <gst/gst.h>
 
-#include <QWheelEvent>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -48,11 +47,9 @@ QSize RendererSize(ChannelGraph* graph) {
     return size;
 }
 
-void Wheel(QWidget* window, int notches) {
-    const QPointF at(window->width() / 2.0, window->height() / 2.0);
-    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window, &wheel);
+// The wheel over the middle of `window`.
+void WheelAtMiddle(QWidget* window, int notches) {
+    Wheel(window, QPointF(window->width() / 2.0, window->height() / 2.0), notches);
 }
 
 }  // namespace
@@ -119,10 +116,10 @@ class PaneResolutionTest : public QObject {
                 wanted = quad->size();
             }
         } else if (action.startsWith("magnify")) {
-            Wheel(quad, 2);
+            WheelAtMiddle(quad, 2);
             if (action.endsWith("back")) {
                 QTest::qWait(300);
-                Wheel(quad, -2);
+                WheelAtMiddle(quad, -2);
                 wanted = quad->size();
             }
         } else if (action == "turn") {

@@ -36,12 +36,6 @@ QRectF ZoomedShare(const QPointF& at, double factor) {
                   1.0 / factor);
 }
 
-void Wheel(QWidget* window, const QPointF& at, int notches) {
-    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window, &wheel);
-}
-
 QImage Small(const QImage& picture) {
     return picture.scaled(64, 48, Qt::IgnoreAspectRatio, Qt::FastTransformation)
         .convertToFormat(QImage::Format_RGB888);

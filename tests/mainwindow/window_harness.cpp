@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSlider>
+#include <QWheelEvent>
 #include <QUrl>
 #include <cstdlib>
 
@@ -34,6 +35,12 @@ std::string CopyInto(const QTemporaryDir& folder, const std::string& source,
     if (!QFile::copy(QString::fromStdString(source), target)) return "";
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target.toStdString();
+}
+
+void Wheel(QWidget* window, const QPointF& at, int notches) {
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
 }
 
 QByteArray Checksum(const std::string& path) {

@@ -14,7 +14,9 @@
 #include "message_recorder.h"
 #include "player/mainwindow/korvo_media_player_dlg.h"
 
+class QPointF;
 class QSlider;
+class QWidget;
 
 // A recording made by make_recordings.sh.
 std::string RecordingFile(const std::string& name);
@@ -22,6 +24,10 @@ std::string RecordingFile(const std::string& name);
 // A copy of `source` in `folder` under `name`; "" on failure.
 std::string CopyInto(const QTemporaryDir& folder, const std::string& source,
                      const std::string& name);
+
+// `notches` turns of the mouse wheel over `window` at `at` (negative:
+// towards the user).
+void Wheel(QWidget* window, const QPointF& at, int notches);
 
 // SHA-256 of a file's bytes (hex), empty when it cannot be read.
 QByteArray Checksum(const std::string& path);

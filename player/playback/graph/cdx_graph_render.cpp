@@ -32,7 +32,6 @@ namespace {
 constexpr char kWarningCaption[] = "Warning!!!";
 constexpr char kDecoderName[] = "MPEG4 Video Decoder";
 constexpr char kSourceName[] = "Source";
-constexpr char kScalerName[] = "Pane Scaler";
 constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
 
 void Warn(const char* text) {

@@ -19,7 +19,6 @@ namespace {
 
 constexpr long kSilence = -10000;
 constexpr double kFastestHeardRate = 2.0;
-constexpr char kScalerName[] = "Pane Scaler";
 
 }  // namespace
 

@@ -11,6 +11,8 @@ namespace korvo::playback {
 class FrameSlot;
 
 inline constexpr char kVideoRenderName[] = "Video Render";
+// The element that converts a channel's pictures to RGB at their shown size.
+inline constexpr char kScalerName[] = "Pane Scaler";
 inline constexpr char kAudioRenderName[] = "Audio Render";
 inline constexpr char kVolumeName[] = "Volume";
 
