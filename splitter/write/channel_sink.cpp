@@ -8,8 +8,11 @@ namespace kvx_write_detail {
 
 namespace {
 
-// Four channels and the sound each hold one batch: 5 x 256 KiB at most.
-constexpr size_t kBatchSize = size_t{1} << 18;
+// Four channels and the sound each hold one batch: 5 MiB at most. Batches
+// of 256 KiB measured a fifth slower writing to ext4 (0.30 s against 0.25 s
+// for a 1 GiB recording, the same on tmpfs); a quarter of the system calls
+// is what changed.
+constexpr size_t kBatchSize = size_t{1} << 20;
 
 }  // namespace
 
