@@ -19,6 +19,15 @@ STAGE_START=$SECONDS
 # Also after a failure, with the stage it failed in.
 trap 'stage "end"; echo "== time per stage"; printf "%s\n" "${STAGES[@]}"' EXIT
 
+# The ten tests of a build that took longest, from what ctest recorded.
+slowest() {
+  local costs=$1/Testing/Temporary/CTestCostData.txt
+  [ -f "$costs" ] || return 0
+  echo "== slowest tests in $1 (seconds)"
+  sed '/^---/q' "$costs" | grep -v '^---' | sort -k3 -g -r | head -n 10 |
+    awk '{ printf "%8.1f  %s\n", $3, $1 }'
+}
+
 bash scripts/setup.sh
 
 JOBS=$(nproc)
@@ -30,6 +39,7 @@ cmake --build build -j "$JOBS"
 
 stage "tests"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
+slowest build
 
 stage "sanitizer build (ASan + UBSan) of the splitter and its tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON \
@@ -37,9 +47,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON \
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900 -L splitter
+slowest build-asan
 
 stage "ThreadSanitizer build and run of the playback and window tests"
 bash scripts/tsan.sh --build build-tsan
+slowest build-tsan
 
 stage "fuzzing (${FUZZ_SECONDS}s per target)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \

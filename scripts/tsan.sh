@@ -20,7 +20,9 @@ JOBS=$(nproc)
 
 nice -n 19 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_TSAN=ON \
   >/dev/null
+BUILD_START=$SECONDS
 nice -n 19 cmake --build "$BUILD" -j "$JOBS"
+echo "== ThreadSanitizer build: $((SECONDS - BUILD_START)) s"
 # Not instrumented: it is preloaded into every program the tests start.
 cc -shared -fPIC -O2 -Wall -Wextra -o "$BUILD/tsan-clone.so" "$ROOT/scripts/tsan_clone.c" -ldl
 
