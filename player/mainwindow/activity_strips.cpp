@@ -84,7 +84,37 @@ void ActivityStrips::paintEvent(QPaintEvent*) {
     if (m_figures == nullptr) return;
     const TrackbarScale scale(*m_bar, m_total);
     if (!scale.Valid()) return;
-    QPainter painter(this);
+    const PictureKey key = KeyFor(scale);
+    if (m_picture.isNull() || !(key == m_pictureKey)) {
+        PaintStrips(scale);
+        m_pictureKey = key;
+    }
+    QPainter(this).drawImage(0, 0, m_picture);
+}
+
+// Figures moved into the recording anew (a reopened file) come with new
+// storage, so the arrays' addresses tell them apart from the old ones.
+ActivityStrips::PictureKey ActivityStrips::KeyFor(const TrackbarScale& scale) const {
+    PictureKey key;
+    key.size = size();
+    key.ratio = devicePixelRatioF();
+    key.left = scale.XOf(0.0);
+    key.right = scale.XOf(m_total);
+    key.total = m_total;
+    for (int row = 0; row < kStrips; ++row) {
+        const auto& bytes = m_figures->channels[row].bytesPerSecond;
+        key.bytes[row] = bytes.data();
+        key.seconds[row] = bytes.size();
+    }
+    return key;
+}
+
+void ActivityStrips::PaintStrips(const TrackbarScale& scale) {
+    const qreal ratio = devicePixelRatioF();
+    m_picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(Qt::transparent);
+    QPainter painter(&m_picture);
     const std::uint64_t peak = std::max<std::uint64_t>(1, m_figures->Peak());
     for (int row = 0; row < kStrips; ++row)
         PaintStrip(painter, scale, m_figures->channels[row], row, peak);

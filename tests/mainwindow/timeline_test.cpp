@@ -130,6 +130,27 @@ class TimelineTest : public QObject {
         QVERIFY2(still < 40, qPrintable(QString("still %1").arg(still)));
     }
 
+    // The strips are kept as a picture between repaints: it follows the
+    // next recording (channel 3 moves there) and a wider trackbar.
+    void stripsFollowTheNextRecordingAndTheWidth() {
+        QVERIFY(Darkness(m_strips->grab().toImage(), 5, 10, m_strips->width() - 10) < 40);
+        m_window->Load({RecordingFile("quad.kvx")});
+        QTRY_VERIFY(m_window->dlg().windowTitle().endsWith("quad.kvx"));
+        QTRY_VERIFY(Darkness(m_strips->grab().toImage(), 5, 10, m_strips->width() - 10) > 40);
+
+        const int before = m_strips->width();
+        QSlider* bar = m_window->Trackbar();
+        bar->resize(bar->width() + 200, bar->height());
+        QTRY_VERIFY(m_strips->width() >= before + 100);
+        const QImage wider = m_strips->grab().toImage();
+        QCOMPARE(wider.width(), m_strips->width());
+        // The stand-in graphs last 4 s, this recording 3 s: its figures end
+        // at three quarters of the trackbar, now further right than before.
+        const double gained =
+            Darkness(wider, 1, before * 3 / 4 + 5, m_strips->width() * 3 / 4 - 5);
+        QVERIFY2(gained > 40, qPrintable(QString("strip 1 past its old end: %1").arg(gained)));
+    }
+
     // A click on the strips seeks every shown channel to the time under it:
     // the left end to 0, the middle to half, the right end to the end.
     void clickSeeksEveryShownChannel_data() {
