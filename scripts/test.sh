@@ -24,8 +24,9 @@ slowest() {
   local costs=$1/Testing/Temporary/CTestCostData.txt
   [ -f "$costs" ] || return 0
   echo "== slowest tests in $1 (seconds)"
-  sed '/^---/q' "$costs" | grep -v '^---' | sort -k3 -g -r | head -n 10 |
-    awk '{ printf "%8.1f  %s\n", $3, $1 }'
+  # awk reads everything it is given: no early close for pipefail to see.
+  awk '/^---/ { exit } NF == 3 { print $3, $1 }' "$costs" | sort -g -r |
+    awk 'NR <= 10 { printf "%8.1f  %s\n", $1, $2 }'
 }
 
 bash scripts/setup.sh
