@@ -9,8 +9,9 @@
 // get every decoded pixel. Reducing halves the picture in 2x2 blocks (each
 // pixel the mean of four, into 4:4:4 so that no colour sample of a 4:2:0
 // picture is lost) as often as it stays at least the shown size, then scales
-// the rest of the way while converting to RGB (linear, or the nearest pixel
-// when that drops at most one row or column in ten).
+// the rest of the way while converting to RGB (linear), or, when that drops
+// at most one row or column in ten, converts and then keeps the nearest
+// pixel of each pixel out.
 #pragma once
 
 #include <gst/gst.h>
