@@ -16,8 +16,11 @@ stage() {
 }
 STAGE="set-up"
 STAGE_START=$SECONDS
-# Also after a failure, with the stage it failed in.
-trap 'stage "end"; echo "== time per stage"; printf "%s\n" "${STAGES[@]}"' EXIT
+# Also after a failure, with the stage it failed in; a build still running
+# beside the tests ends with the script.
+TSAN_BUILD=""
+trap '[ -z "$TSAN_BUILD" ] || kill -- -"$TSAN_BUILD" 2>/dev/null || true
+      stage "end"; echo "== time per stage"; printf "%s\n" "${STAGES[@]}"' EXIT
 
 # The ten tests of a build that took longest, from what ctest recorded.
 slowest() {
@@ -43,8 +46,27 @@ stage "build (RelWithDebInfo)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LINE_TABLES[@]}" >/dev/null
 cmake --build build -j "$JOBS"
 
-stage "tests"
-ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
+stage "tests, with the ThreadSanitizer build beside them"
+# The tests mostly wait for pictures and sound played in real time (a third
+# of two cores busy), so the ThreadSanitizer tree builds meanwhile, at the
+# lowest priority. The tests that play into a sound server or measure time
+# run after it.
+mkdir -p build-tsan
+setsid bash scripts/tsan.sh --build build-tsan --build-only >build-tsan/build.log 2>&1 &
+TSAN_BUILD=$!
+ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600 -LE sound
+stage "ThreadSanitizer build (what is left of it)"
+if ! wait "$TSAN_BUILD"; then
+  TSAN_BUILD=""
+  tail -n 80 build-tsan/build.log
+  echo "== the ThreadSanitizer build failed"
+  exit 1
+fi
+TSAN_BUILD=""
+grep '^== ThreadSanitizer build' build-tsan/build.log || true
+
+stage "sound tests"
+ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600 -L sound
 slowest build
 
 stage "sanitizer build (ASan + UBSan) of the splitter and its tests"
@@ -55,7 +77,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900 -L splitter
 slowest build-asan
 
-stage "ThreadSanitizer build and run of the playback and window tests"
+stage "ThreadSanitizer run of the playback and window tests"
 bash scripts/tsan.sh --build build-tsan
 slowest build-tsan
 

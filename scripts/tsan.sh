@@ -3,7 +3,9 @@
 # streaming threads against the UI thread. scripts/test.sh runs it; it fails
 # on any failed test and on any sanitizer report.
 #
-#   scripts/tsan.sh [--build DIR] [CTEST_ARGS...]
+#   scripts/tsan.sh [--build DIR] [--build-only] [CTEST_ARGS...]
+#
+# --build-only configures and builds, and runs nothing.
 #
 # The build (KORVO_TSAN) holds only what the tests labelled playback or
 # mainwindow need; those labelled timing (sound against pictures in
@@ -13,6 +15,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build-tsan
 if [ "${1:-}" = "--build" ]; then BUILD=$2; shift 2; fi
+BUILD_ONLY=0
+if [ "${1:-}" = "--build-only" ]; then BUILD_ONLY=1; shift; fi
 # Absolute: the preloaded library below is found from every test's folder.
 mkdir -p "$BUILD"
 BUILD=$(cd "$BUILD" && pwd)
@@ -28,6 +32,7 @@ nice -n 19 cmake --build "$BUILD" -j "$JOBS"
 echo "== ThreadSanitizer build: $((SECONDS - BUILD_START)) s"
 # Not instrumented: it is preloaded into every program the tests start.
 cc -shared -fPIC -O2 -Wall -Wextra -o "$BUILD/tsan-clone.so" "$ROOT/scripts/tsan_clone.c" -ldl
+[ "$BUILD_ONLY" -eq 0 ] || exit 0
 
 REPORTS=$BUILD/tsan-reports
 rm -rf "$REPORTS"
