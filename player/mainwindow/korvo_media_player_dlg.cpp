@@ -105,7 +105,11 @@ void CKorvoMediaPlayerDlg::LayOutFrame() {
 }
 
 QWidget* CKorvoMediaPlayerDlg::GetDlgItem(int id) const {
-    return FindControl(m_clientArea, id);
+    auto known = m_controls.find(id);
+    if (known != m_controls.end() && !known->second.isNull()) return known->second.data();
+    QWidget* control = FindControl(m_clientArea, id);
+    if (control != nullptr) m_controls[id] = control;
+    return control;
 }
 
 bool CKorvoMediaPlayerDlg::event(QEvent* event) {

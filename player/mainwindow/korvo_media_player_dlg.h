@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 #include <QRect>
 #include <array>
 #include <cstdint>
@@ -438,6 +439,9 @@ class CKorvoMediaPlayerDlg : public QDialog {
     int m_enlarged = -1;
     std::unique_ptr<ProbeGraph> m_probe;
     QWidget* m_clientArea = nullptr;
+    // Controls found by identifier: the timers ask for the same few many
+    // times a second, and a search walks every widget of the window.
+    mutable std::map<int, QPointer<QWidget>> m_controls;
     QMenuBar* m_menuBar = nullptr;
     std::map<int, int> m_timers;  // window timer identifier -> Qt timer identifier
     bool m_created = false;
