@@ -64,6 +64,8 @@ void ActivityStrips::Show(const korvo::recording::RecordingActivity* figures,
                           double totalSeconds) {
     const bool any = figures != nullptr && !figures->Empty() && totalSeconds > 0.0;
     if ((any ? figures : nullptr) == m_figures && (any ? totalSeconds : 0.0) == m_total) return;
+    // Other figures may lie where freed ones were: the kept picture goes.
+    if ((any ? figures : nullptr) != m_figures) m_picture = QImage();
     m_figures = any ? figures : nullptr;
     m_total = any ? totalSeconds : 0.0;
     setVisible(any);
@@ -92,8 +94,9 @@ void ActivityStrips::paintEvent(QPaintEvent*) {
     QPainter(this).drawImage(0, 0, m_picture);
 }
 
-// Figures moved into the recording anew (a reopened file) come with new
-// storage, so the arrays' addresses tell them apart from the old ones.
+// Figures moved into the same recording anew (a file opened again) are
+// made while the old ones still exist, so the arrays' addresses tell them
+// apart.
 ActivityStrips::PictureKey ActivityStrips::KeyFor(const TrackbarScale& scale) const {
     PictureKey key;
     key.size = size();
