@@ -112,6 +112,7 @@ struct ShownCase {
     int shownHeight;
     int width;  // what comes out
     int height;
+    double limit = 6.0;  // mean difference from ffmpeg's picture
 };
 
 class PaneScalerTest : public testing::TestWithParam<ShownCase> {};
@@ -123,16 +124,17 @@ TEST_P(PaneScalerTest, GivesThePictureAtTheShownSize) {
     const Scaled scaled = ThroughScaler(picture, c.shownWidth, c.shownHeight);
     ASSERT_EQ(scaled.width, c.width);
     ASSERT_EQ(scaled.height, c.height);
-    // ffmpeg's colour formulas differ from ours by about one level, its
-    // scaling by up to three on this picture's fine text; a smeared,
-    // shifted or garbled picture is far beyond.
-    EXPECT_LT(MeanDifference(scaled.rgb, Reference(picture, c.width, c.height)), 6.0);
+    // At the decoded size only the colour formulas' rounding differs (0.63
+    // on this picture); scaled, ffmpeg's area averaging differs by up to
+    // four on its fine text. A smeared, shifted or garbled picture, or
+    // colours off by a wrong factor, are far beyond.
+    EXPECT_LT(MeanDifference(scaled.rgb, Reference(picture, c.width, c.height)), c.limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, PaneScalerTest,
-    testing::Values(ShownCase{"NothingShownYet", 0, 0, 640, 480},
-                    ShownCase{"LargerThanThreeQuarters", 500, 375, 640, 480},
+    testing::Values(ShownCase{"NothingShownYet", 0, 0, 640, 480, 1.5},
+                    ShownCase{"LargerThanThreeQuarters", 500, 375, 640, 480, 1.5},
                     ShownCase{"OneHalvingAndANearStep", 319, 239, 319, 239},
                     ShownCase{"ExactlyHalf", 320, 240, 320, 240},
                     ShownCase{"TwoHalvings", 160, 120, 160, 120},

@@ -1,37 +1,29 @@
 #include "player/playback/video/pane_scaler.h"
 
+#include "player/playback/video/pane_pixels.h"
+
 #include <gst/video/gstvideofilter.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-// Source columns [from, from + length) go to [to, to + length).
-struct Run {
-    int from;
-    int to;
-    int length;
-};
+using korvo::playback::NearestPick;
 
-// A reduction that drops a few rows and columns of a packed RGB picture,
-// by copying each kept row's runs of kept columns.
-struct Pick {
-    std::vector<int> rows;  // the source row of each row out
-    std::vector<Run> columns;
-};
-
-// One step of the reduction into `info`: a converter or, when `converter`
-// is null, a pick; for every step but the last, the frame it writes to.
+// One step of the reduction into `info`: a converter, a pick of the
+// nearest pixels, or a 4:2:0 picture halved into BGRx (with a pick against
+// the halved size); for every step but the last, the frame it writes to.
 struct Step {
+    enum class Kind { Convert, Pick, Halve, Full };
+    Kind kind;
     GstVideoConverter* converter;
     GstVideoInfo info;
     GstBuffer* scratch;
-    Pick pick;
+    NearestPick pick;
 };
 
 struct KorvoPaneScaler {
@@ -150,44 +142,14 @@ bool AddStep(KorvoPaneScaler* self, const GstVideoInfo& from, const GstVideoInfo
         const_cast<GstVideoInfo*>(&from), const_cast<GstVideoInfo*>(&to), config);
     if (converter == nullptr) return false;
     GstBuffer* scratch = last ? nullptr : gst_buffer_new_allocate(nullptr, to.size, nullptr);
-    self->steps->push_back(Step{converter, to, scratch, {}});
+    self->steps->push_back(Step{Step::Kind::Convert, converter, to, scratch, {}});
     return last || scratch != nullptr;
 }
 
-// The nearest source pixel of each pixel out, by centres.
-int Nearest(int out, int outSize, int inSize) {
-    return std::min(inSize - 1, static_cast<int>((2 * std::int64_t{out} + 1) * inSize /
-                                                 (2 * std::int64_t{outSize})));
-}
-
 void AddPick(KorvoPaneScaler* self, const GstVideoInfo& from, const GstVideoInfo& to) {
-    Pick pick;
-    for (int y = 0; y < to.height; ++y) pick.rows.push_back(Nearest(y, to.height, from.height));
-    for (int x = 0; x < to.width; ++x) {
-        const int source = Nearest(x, to.width, from.width);
-        Run* last = pick.columns.empty() ? nullptr : &pick.columns.back();
-        if (last != nullptr && last->from + last->length == source) {
-            ++last->length;
-        } else {
-            pick.columns.push_back(Run{source, x, 1});
-        }
-    }
-    self->steps->push_back(Step{nullptr, to, nullptr, std::move(pick)});
-}
-
-void RunPick(const Pick& pick, const GstVideoFrame* from, GstVideoFrame* to) {
-    const auto* in = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(from, 0));
-    auto* out = static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(to, 0));
-    const int inStride = GST_VIDEO_FRAME_PLANE_STRIDE(from, 0);
-    const int outStride = GST_VIDEO_FRAME_PLANE_STRIDE(to, 0);
-    const int pixel = GST_VIDEO_FRAME_COMP_PSTRIDE(to, 0);
-    for (std::size_t y = 0; y < pick.rows.size(); ++y) {
-        const std::uint8_t* row = in + std::ptrdiff_t{pick.rows[y]} * inStride;
-        std::uint8_t* target = out + static_cast<std::ptrdiff_t>(y) * outStride;
-        for (const Run& run : pick.columns)
-            std::memcpy(target + run.to * pixel, row + run.from * pixel,
-                        static_cast<std::size_t>(run.length) * pixel);
-    }
+    self->steps->push_back(
+        Step{Step::Kind::Pick, nullptr, to, nullptr,
+             korvo::playback::PickNearest(from.width, from.height, to.width, to.height)});
 }
 
 // The last step. Dropping a few rows and columns while converting costs
@@ -209,10 +171,31 @@ bool AddLastSteps(KorvoPaneScaler* self, const GstVideoInfo& from, const GstVide
     return true;
 }
 
+// A quad pane's usual case, a 4:2:0 camera picture halved once and a row
+// or a column dropped, in one pass of our own: GStreamer's converter
+// steps took 0.08 ms a 640x480 picture alone and a fifth of the player's
+// CPU while four channels played. A picture kept at its size is converted
+// with the same arithmetic, so that panes and the enlarged picture agree.
+bool AddOwnConversion(KorvoPaneScaler* self, const GstVideoInfo& in, const GstVideoInfo& out) {
+    if (korvo::playback::CanConvertIntoBgrx(in, out)) {
+        self->steps->push_back(Step{Step::Kind::Full, nullptr, out, nullptr, {}});
+        return true;
+    }
+    const GstVideoInfo half = Halved(in);
+    const bool once = half.width >= out.width && half.height >= out.height &&
+                      !(half.width / 2 >= out.width && half.height / 2 >= out.height);
+    if (!once || !Slight(half, out) || !korvo::playback::CanHalveIntoBgrx(in, out)) return false;
+    self->steps->push_back(
+        Step{Step::Kind::Halve, nullptr, out, nullptr,
+             korvo::playback::PickNearest(half.width, half.height, out.width, out.height)});
+    return true;
+}
+
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*,
                  GstVideoInfo* out) {
     KorvoPaneScaler* self = KORVO_PANE_SCALER(filter);
     FreeSteps(self);
+    if (AddOwnConversion(self, *in, *out)) return TRUE;
     // Halving while the half still covers the shown size, then the rest of
     // the way and into RGB.
     GstVideoInfo from = *in;
@@ -240,10 +223,19 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
                 return GST_FLOW_ERROR;
             }
         }
-        if (step.converter != nullptr) {
-            gst_video_converter_frame(step.converter, from, to);
-        } else {
-            RunPick(step.pick, from, to);
+        switch (step.kind) {
+            case Step::Kind::Convert:
+                gst_video_converter_frame(step.converter, from, to);
+                break;
+            case Step::Kind::Pick:
+                korvo::playback::CopyPicked(step.pick, from, to);
+                break;
+            case Step::Kind::Halve:
+                korvo::playback::HalveIntoBgrx(step.pick, from, to);
+                break;
+            case Step::Kind::Full:
+                korvo::playback::ConvertIntoBgrx(from, to);
+                break;
         }
         if (mapped >= 0) gst_video_frame_unmap(&scratch[mapped % 2]);
         mapped = step.scratch != nullptr ? next : -1;

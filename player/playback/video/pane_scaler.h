@@ -12,6 +12,11 @@
 // the rest of the way while converting to RGB (linear), or, when that drops
 // at most one row or column in ten, converts and then keeps the nearest
 // pixel of each pixel out.
+//
+// A BT.601 4:2:0 picture (what the cameras send) kept at its size, or halved
+// once with at most that slight a drop after (a quad pane), is converted by
+// the scaler's own loops (pane_pixels.h) instead of GStreamer's converter:
+// one pass, and the same colours in a pane and enlarged.
 #pragma once
 
 #include <gst/gst.h>
