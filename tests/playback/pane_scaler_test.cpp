@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <cstdlib>
+#include <mutex>
 
 namespace korvo::playback {
 namespace {
@@ -52,15 +53,28 @@ struct Scaled {
     QByteArray rgb;  // packed, 3 bytes a pixel
 };
 
+// appsink hands its buffers over behind GLib's futex locks, which
+// ThreadSanitizer does not see; a probe on its input takes this lock on
+// the streaming thread once the scaler has written the picture, and the
+// reader takes it after pulling, so that the hand-over is seen.
+GstPadProbeReturn PassedOn(GstPad*, GstPadProbeInfo*, gpointer handOver) {
+    std::lock_guard<std::mutex> passed(*static_cast<std::mutex*>(handOver));
+    return GST_PAD_PROBE_OK;
+}
+
 // The picture through appsrc ! pane scaler ! appsink, the scaler told the
 // shown size first.
 Scaled ThroughScaler(const QByteArray& i420, int shownWidth, int shownHeight) {
+    std::mutex handOver;
     GstElement* pipeline = gst_pipeline_new(nullptr);
     GstElement* source = gst_element_factory_make("appsrc", nullptr);
     GstElement* scaler = MakePaneScaler(nullptr);
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     gst_bin_add_many(GST_BIN(pipeline), source, scaler, sink, nullptr);
     gst_element_link_many(source, scaler, sink, nullptr);
+    GstPad* sinkInput = gst_element_get_static_pad(sink, "sink");
+    gst_pad_add_probe(sinkInput, GST_PAD_PROBE_TYPE_BUFFER, PassedOn, &handOver, nullptr);
+    gst_object_unref(sinkInput);
     SetShownSize(scaler, shownWidth, shownHeight);
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
                                         G_TYPE_INT, kWidth, "height", G_TYPE_INT, kHeight,
@@ -75,6 +89,7 @@ Scaled ThroughScaler(const QByteArray& i420, int shownWidth, int shownHeight) {
 
     Scaled scaled;
     GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND);
+    { std::lock_guard<std::mutex> taken(handOver); }
     GstVideoInfo info;
     GstVideoFrame frame;
     if (sample != nullptr && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
